@@ -1,0 +1,26 @@
+#pragma once
+
+#include <stdexcept>
+
+// Zimbro's four arch formulas. a is the chord, h the height of the arc over the
+// middle of the chord, R the radius, all in the same length unit; angles are in
+// radians. Every step runs in double with the constants 3.14159265 and 6.2831853.
+namespace zimbro {
+
+// Raised instead of a result when a step divides by zero, overflows, makes an
+// invalid operation or takes the square root of a negative number.
+class FormulaError : public std::domain_error {
+public:
+    using std::domain_error::domain_error;
+};
+
+// Radius of the circle through both ends of the chord a and the apex at height h. h != 0.
+double R_a_h(double a, double h);
+// Angle in (-pi/2, pi/2) whose sine is X, for -1 < X < 1.
+double Arcsin(double X);
+// Saw-cut angle where the arc meets an upright leg; about pi/4 + arctan(2h/a).
+double ungle_a_h(double a, double h);
+// Central angle of the smaller arc of radius R over the chord a; a <= 2R.
+double alpha_R_a(double R, double a);
+
+} // namespace zimbro

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// The press of Zimbro's calculate button, free of any window: it reads the
+// selected mode and the two typed texts, writes the four result texts and keeps
+// the quantities for the printed report. Lengths are in millimetres.
+namespace zimbro {
+
+// Form-wide values kept between presses; empty at start, and an empty value
+// counts as 0 wherever it is tested.
+struct ModuleValues {
+    std::optional<double> a, b, h, R, L;
+};
+
+// What the form holds: the selected index of List1 (-1 for none) and the box texts, UTF-8.
+struct FormTexts {
+    int ListIndex = -1;
+    std::string Text1, Text2, Text3, Text4, Text5, Text6;
+};
+
+// Shows a modal message with one OK button and returns once it is closed.
+using MessageBox = std::function<void(const std::string& text, const std::string& title)>;
+
+// How a press ended, for the form's own bookkeeping (the printed report).
+enum class PressOutcome {
+    NothingToDo, // an input box was empty
+    Unreadable,  // a box held no whole number; nothing was stored
+    Refused,     // the typed values were stored, then a check or the formulas refused them
+    Calculated,  // all four result boxes and the module values were written
+};
+
+PressOutcome RunPress(FormTexts& form, ModuleValues& values, const MessageBox& show);
+
+// The press as the form's button runs it.
+void Calculate(FormTexts& form, ModuleValues& values, const MessageBox& show);
+
+} // namespace zimbro
