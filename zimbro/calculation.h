@@ -32,9 +32,23 @@ enum class PressOutcome {
     Calculated,  // all four result boxes and the module values were written
 };
 
+// Selects item 0 when nothing is selected, then, if both inputs hold text, runs
+// the selected mode: 0 "a, h", 1 "a, b", 2 "b, h", 3 "R, h". A refused press
+// shows one message titled "Неверные данные" and writes no result box; the
+// typed values stay stored once both inputs read as numbers.
 PressOutcome RunPress(FormTexts& form, ModuleValues& values, const MessageBox& show);
 
 // The press as the form's button runs it.
 void Calculate(FormTexts& form, ModuleValues& values, const MessageBox& show);
+
+// A typed whole number: ASCII digits, blanks around them allowed, leading zeros
+// too; the nearest double to the number they spell. Empty when the text holds
+// anything else or the number exceeds the double range.
+std::optional<double> ReadWholeNumber(const std::string& text);
+
+// A finite value rounded to a whole number, halves to the even neighbour, as
+// plain decimal digits: every digit of the rounded double, no exponent, no
+// separators, a minus sign only below zero.
+std::string WholeNumberText(double value);
 
 } // namespace zimbro
