@@ -1,0 +1,187 @@
+// Feeds the arch solver sequences of requests over any two kinds and any two
+// doubles, and checks after each one what the window relies on: no field holds
+// a NaN or an infinity, a refusal leaves the arch bit for bit as it was, and an
+// accepted arch is a real circular arc through the given values.
+#include "arch_solver.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+using namespace selvan;
+
+constexpr long double Pi = 3.1415926535897932385L;
+constexpr long double HalfPi = 1.5707963267948966193L;
+constexpr int MaxRequestsPerInput = 6;
+// Slack for the rounding of a handful of extended-precision steps.
+constexpr long double RoundingSlack = 1e-12L;
+// The stopping tolerance of the fixed-step search, plus rounding.
+constexpr long double SearchSlack = 1.0001e-4L;
+
+// The limits of the solvers, the default arch and the edges of the double range.
+constexpr std::array<double, 22> Landmarks{
+    0.0, -0.0, 1.0, 90.0, 90.0001, 1200.0, 1200.0001, 600.0, 500.0, 250.0, 125.0, 100.0,
+    0.00001, 1e-300, 1e300, DBL_MAX, DBL_MIN, std::numeric_limits<double>::denorm_min(),
+    std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+    std::numeric_limits<double>::quiet_NaN(), 3.141592653589793};
+
+double ConsumeValue(FuzzedDataProvider& input)
+{
+    switch (input.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+        return std::bit_cast<double>(input.ConsumeIntegral<std::uint64_t>());
+    case 1: // what a user types: centimetres with two decimals
+        return input.ConsumeIntegralInRange(-200000, 200000) / 100.0;
+    case 2:
+        return input.PickValueInArray(Landmarks);
+    default:
+        return input.ConsumeFloatingPointInRange(-1e4, 1e4);
+    }
+}
+
+[[noreturn]] void Fail(const char* what, const ArchState& state)
+{
+    std::fprintf(stderr, "%s\n  C=%.17g H=%.17g S=%.17g T=%.17g L=%.17g R=%.17g\n", what, state.ComplementAngle,
+                 state.Height, state.Span, state.TangentAngle, state.ArcLength, state.BendRadius);
+    std::abort();
+}
+
+void Require(bool holds, const char* what, const ArchState& state)
+{
+    if (!holds)
+        Fail(what, state);
+}
+
+bool AllFinite(const ArchState& state)
+{
+    for (double field : {state.ComplementAngle, state.Height, state.Span, state.TangentAngle, state.ArcLength,
+                         state.BendRadius})
+        if (!std::isfinite(field))
+            return false;
+    return true;
+}
+
+bool Near(long double actual, long double expected, long double tolerance)
+{
+    return std::fabs(actual - expected) <= tolerance;
+}
+
+double& FieldOf(ArchState& state, TArchParam kind)
+{
+    switch (kind) {
+    case pkSpan: return state.Span;
+    case pkHeight: return state.Height;
+    case pkArcLength: return state.ArcLength;
+    case pkBendRadius: return state.BendRadius;
+    case pkTangentAngle: break;
+    }
+    return state.TangentAngle;
+}
+
+bool IsPair(TArchParam first, TArchParam second, TArchParam a, TArchParam b)
+{
+    return (first == a && second == b) || (first == b && second == a);
+}
+
+// A given length is kept as entered; a given angle is kept converted to radians.
+void RequireGivenKept(ArchState state, TArchParam kind, double value)
+{
+    if (kind != pkTangentAngle) {
+        Require(FieldOf(state, kind) == value, "a given length was not kept", state);
+        return;
+    }
+    const long double radians = value / 180.0L * Pi;
+    Require(Near(state.TangentAngle, radians, radians * RoundingSlack + DBL_TRUE_MIN * 4),
+            "the given angle was not kept in radians", state);
+}
+
+// S = 2 R sin T, H = R (1 - cos T), L = 2 T R. Where T is small, 1 - cos T
+// loses digits to cancellation in the solvers' own formulas, so the slack
+// grows with 1 / (1 - cos T); the relations are measured against the radius,
+// the magnitude every computed length is formed from.
+void RequireArc(const ArchState& state, TArchParam first, TArchParam second)
+{
+    const long double T = state.TangentAngle, R = state.BendRadius;
+    Require(T > 0 && T <= Pi, "tangent angle outside (0, pi]", state);
+    Require(state.Span > 0 && state.Height >= 0 && state.ArcLength > 0 && R > 0,
+            "a length is not positive", state);
+    Require(state.ComplementAngle == static_cast<double>(HalfPi - T), "complement angle is not pi/2 - T", state);
+
+    const long double halfSine = std::sin(T / 2);
+    const long double versine = 2 * halfSine * halfSine; // 1 - cos T without cancellation
+    const long double slack = RoundingSlack + 8 * LDBL_EPSILON / versine;
+    const long double absolute = 8 * DBL_TRUE_MIN;
+    Require(Near(state.Span, 2 * R * std::sin(T), slack * 2 * R + absolute), "span is not 2 R sin T", state);
+    Require(Near(state.Height, R * versine, slack * R + absolute), "height is not R (1 - cos T)", state);
+
+    // The two searching solvers meet their given pair only to the search's tolerance.
+    if (IsPair(first, second, pkSpan, pkArcLength)) {
+        const long double ratio = static_cast<long double>(state.Span) / state.ArcLength;
+        Require(Near(ratio, std::sin(T) / T, SearchSlack), "span / arc length misses the search's tolerance",
+                state);
+    } else if (IsPair(first, second, pkHeight, pkArcLength)) {
+        const long double ratio = static_cast<long double>(state.Height) / state.ArcLength;
+        Require(Near(ratio, versine / (2 * T), SearchSlack), "height / arc length misses the search's tolerance",
+                state);
+    } else {
+        Require(Near(state.ArcLength, 2 * T * R, slack * state.ArcLength + absolute), "arc length is not 2 T R",
+                state);
+    }
+}
+
+void RunRequest(ArchState& state, SavedState& saved, FuzzedDataProvider& input)
+{
+    const auto first = static_cast<TArchParam>(input.ConsumeIntegralInRange(0, 4));
+    const auto second = static_cast<TArchParam>(input.ConsumeIntegralInRange(0, 4));
+    const double firstValue = ConsumeValue(input);
+    const double secondValue = ConsumeValue(input);
+
+    const ArchState before = state;
+    int messages = 0;
+    const MessageReporter report = [&](const std::string& text) {
+        Require(!text.empty(), "an empty message", state);
+        ++messages;
+    };
+    bool calculated = true;
+    const bool solved = CalculateFromPair(state, saved, calculated, first, firstValue, second, secondValue, report);
+
+    Require(AllFinite(state), "a field is NaN or infinite", state);
+    Require(calculated == solved, "Calculated disagrees with the result", state);
+    Require(messages == (solved ? 0 : 1), "not exactly one message per refusal", state);
+    if (!solved) {
+        Require(std::memcmp(&state, &before, sizeof state) == 0, "a refusal changed the arch", state);
+        return;
+    }
+    Require(first != second, "a single kind was solved", state);
+    RequireGivenKept(state, first, firstValue);
+    RequireGivenKept(state, second, secondValue);
+    RequireArc(state, first, second);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    // The arch the window starts with.
+    ArchState state{};
+    state.Span = 500;
+    state.Height = 125;
+    bool calculated = false;
+    SolveSpanHeight(state, calculated, [](const std::string&) { std::abort(); });
+    SavedState saved{};
+
+    for (int request = 0; request < MaxRequestsPerInput && input.remaining_bytes() > 0; ++request)
+        RunRequest(state, saved, input);
+    return 0;
+}
