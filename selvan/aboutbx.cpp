@@ -1,0 +1,68 @@
+#include "aboutbx.h"
+
+#include "label_caption.h"
+#include "classic_font.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+namespace selvan {
+namespace {
+
+QLabel* PlaceLabel(QWidget* parent, const char* name, QPoint at)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->move(at);
+    return label;
+}
+
+QLabel* PlaceBoldLabel(QWidget* parent, const char* name, QPoint at)
+{
+    QLabel* label = PlaceLabel(parent, name, at);
+    label->setFont(ClassicFont(true));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("О программе"));
+    setFixedSize(288, 111);
+    setFont(ClassicFont());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    archIMG = PlaceLabel(this, "archIMG", {8, 8});
+    archIMG->resize(105, 97);
+    lbAbout = PlaceBoldLabel(this, "lbAbout", {120, 8});
+    lbURL = PlaceBoldLabel(this, "lbURL", {120, 88});
+    SetCaption(*lbURL, "trevian.example.org");
+    FormCreate();
+}
+
+void TAboutBox::FormCreate()
+{
+    SetCaption(*lbAbout, "Trevian SELVAN\rВерсия 1.0\r\rTrevian, 2026");
+}
+
+void TAboutBox::showEvent(QShowEvent* event)
+{
+    // The picture is decoded on first show only: most runs never open this window.
+    if (archIMG->pixmap().isNull()) {
+        archIMG->setPixmap(QPixmap(QStringLiteral(":/selvan/arch_canopy.png")));
+        archIMG->adjustSize();
+    }
+    QDialog::showEvent(event);
+}
+
+} // namespace selvan

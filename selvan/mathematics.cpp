@@ -1,0 +1,221 @@
+#include "mathematics.h"
+
+#include "aboutbx.h"
+#include "canvas.h"
+#include "label_caption.h"
+#include "number_text.h"
+#include "classic_font.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+#include <numbers>
+#include <string>
+
+namespace selvan {
+namespace {
+
+constexpr int ClientWidth = 232;
+constexpr int ClientHeight = 438;
+
+// The user's decimal separator, taken afresh so a changed default locale counts.
+std::string Separator()
+{
+    return QLocale().decimalPoint().toStdString();
+}
+
+QString Shown(long double value)
+{
+    return QString::fromStdString(FormatValue(value, Separator()));
+}
+
+template <typename Widget, typename... Arguments>
+Widget* Place(QWidget* parent, const char* name, QRect geometry, Arguments&&... arguments)
+{
+    auto* widget = new Widget(std::forward<Arguments>(arguments)..., parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QComboBox* PlaceList(QWidget* parent, const char* name, QRect geometry, const QStringList& items)
+{
+    auto* list = Place<QComboBox>(parent, name, geometry);
+    list->addItems(items);
+    return list;
+}
+
+} // namespace
+
+TMainFrame::TMainFrame(MessageReporter report, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint),
+      Report(std::move(report))
+{
+    setObjectName(QStringLiteral("MainFrame"));
+    setWindowTitle(QLatin1String(ApplicationTitle));
+    setFont(ClassicFont());
+    CreateControls();
+    CreateMenu();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+    FormCreate();
+    AboutBox = new TAboutBox(this);
+    move(screen()->availableGeometry().center() - rect().center());
+}
+
+void TMainFrame::CreateControls()
+{
+    ClientArea = new QWidget(this);
+    ClientArea->setObjectName(QStringLiteral("ClientArea"));
+    ClientArea->setFixedSize(ClientWidth, ClientHeight);
+    ClientArea->setBackgroundRole(QPalette::Button);
+    ClientArea->setAutoFillBackground(true);
+    ClientArea->installEventFilter(this);
+    setCentralWidget(ClientArea);
+
+    const QStringList kinds{QStringLiteral("пролет"), QStringLiteral("высота"), QStringLiteral("длина дуги"),
+                            QStringLiteral("радиус изгиба"), QStringLiteral("угол касательной")};
+    cpParams = Place<QLabel>(ClientArea, "cpParams", {16, 160, 47, 13}, QStringLiteral("величина"));
+    cpVal = Place<QLabel>(ClientArea, "cpVal", {144, 160, 67, 13}, QStringLiteral("значение, см"));
+    cmbParam1 = PlaceList(ClientArea, "cmbParam1", {16, 176, 121, 21}, kinds);
+    edParam1 = Place<QLineEdit>(ClientArea, "edParam1", {144, 176, 73, 21});
+    cmbParam2 = PlaceList(ClientArea, "cmbParam2", {16, 208, 121, 21}, kinds);
+    edParam2 = Place<QLineEdit>(ClientArea, "edParam2", {144, 208, 73, 21});
+    cpThick = Place<QLabel>(ClientArea, "cpThick", {16, 240, 157, 13}, QStringLiteral("толщина / критический радиус"));
+    cmbThickness = PlaceList(ClientArea, "cmbThickness", {16, 256, 201, 21}, {});
+    btnCalculate = Place<QPushButton>(ClientArea, "btnCalculate", {16, 288, 201, 25}, QStringLiteral("Считать!"));
+    grResult = Place<QGroupBox>(ClientArea, "grResult", {16, 320, 201, 105}, QStringLiteral(" результат "));
+    grResult->setBackgroundRole(QPalette::Button);
+    cpResult = Place<QLabel>(grResult, "cpResult", {8, 24, 0, 0});
+    cpResult->setFont(ClassicFont(true));
+
+    setTabOrder(cmbParam1, cmbParam2);
+    setTabOrder(cmbParam2, btnCalculate);
+    setTabOrder(btnCalculate, cmbThickness);
+    setTabOrder(cmbThickness, edParam1);
+    setTabOrder(edParam1, edParam2);
+
+    // `activated` comes only from the user's choice, never from setCurrentIndex.
+    connect(cmbParam1, &QComboBox::activated, this, &TMainFrame::cmbParam1Change);
+    connect(cmbParam2, &QComboBox::activated, this, &TMainFrame::cmbParam2Change);
+    connect(btnCalculate, &QPushButton::clicked, this, &TMainFrame::btnCalculateClick);
+}
+
+void TMainFrame::CreateMenu()
+{
+    SimpleMainMenu = menuBar();
+    SimpleMainMenu->setObjectName(QStringLiteral("SimpleMainMenu"));
+    Selvan1 = SimpleMainMenu->addMenu(QStringLiteral("Программа"));
+    Selvan1->setObjectName(QStringLiteral("Selvan1"));
+    Exit1 = Selvan1->addAction(QStringLiteral("Выход"), this, &TMainFrame::Exit1Click);
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    Help1 = SimpleMainMenu->addMenu(QStringLiteral("Справка"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    About1 = Help1->addAction(QStringLiteral("О программе"), this, &TMainFrame::About1Click);
+    About1->setObjectName(QStringLiteral("About1"));
+}
+
+void TMainFrame::FormCreate()
+{
+    cmbParam1->setCurrentIndex(pkSpan);
+    cmbParam2->setCurrentIndex(pkHeight);
+    Arch.Span = 500;
+    Arch.Height = 125;
+    Layout = SketchLayout{};
+    SketchAngle = std::numbers::pi;
+    ThicknessTable = {{{4, 70}, {6, 105}, {8, 140}, {10, 175}, {16, 280}, {25, 437}}};
+    for (const ThicknessRow& row : ThicknessTable)
+        cmbThickness->addItem(QStringLiteral("%1мм / %2см").arg(row.Thickness).arg(row.CriticalRadius));
+    cmbThickness->setCurrentIndex(0);
+    SolveSpanHeight(Arch, Calculated, Report);
+    ShownArch = Arch;
+    edParam1->setText(Shown(Arch.Span));
+    edParam2->setText(Shown(Arch.Height));
+}
+
+bool TMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != ClientArea || event->type() != QEvent::Paint)
+        return QMainWindow::eventFilter(watched, event);
+    FormPaint();
+    return true;
+}
+
+void TMainFrame::FormPaint()
+{
+    const SketchPlan plan =
+        PlanSketch(ShownArch, Layout, ClientArea->width(), QFontInfo(ClientArea->font()).pixelSize(), Separator());
+    SketchRadius = plan.SketchRadius;
+    SketchAngle = plan.SketchAngle;
+    QPainter painter(ClientArea);
+    ReplaySketch(painter, plan.Ops);
+    SetCaption(*cpResult, plan.ResultText);
+}
+
+std::optional<double> TMainFrame::ReadEntry(QLineEdit& entry) const
+{
+    const std::optional<double> value = StrToFloat(entry.text().toStdString(), Separator());
+    if (!value)
+        entry.clear();
+    return value;
+}
+
+void TMainFrame::btnCalculateClick()
+{
+    const std::optional<double> first = ReadEntry(*edParam1);
+    if (!first)
+        return;
+    const std::optional<double> second = ReadEntry(*edParam2);
+    if (!second)
+        return;
+    const auto firstKind = static_cast<TArchParam>(cmbParam1->currentIndex());
+    const auto secondKind = static_cast<TArchParam>(cmbParam2->currentIndex());
+    if (!CalculateFromPair(Arch, Saved, Calculated, firstKind, *first, secondKind, *second, Report))
+        return;
+    ShownArch = Arch;
+    ClientArea->repaint();
+}
+
+void TMainFrame::ShowQuantity(const QComboBox& list, QLineEdit& entry) const
+{
+    switch (static_cast<TArchParam>(list.currentIndex())) {
+    case pkSpan: entry.setText(Shown(Arch.Span)); break;
+    case pkHeight: entry.setText(Shown(Arch.Height)); break;
+    case pkArcLength: entry.setText(Shown(Arch.ArcLength)); break;
+    case pkBendRadius: entry.setText(Shown(Arch.BendRadius)); break;
+    case pkTangentAngle: entry.setText(Shown(InDegrees(Arch.TangentAngle))); break;
+    }
+}
+
+void TMainFrame::cmbParam1Change()
+{
+    ShowQuantity(*cmbParam1, *edParam1);
+}
+
+void TMainFrame::cmbParam2Change()
+{
+    ShowQuantity(*cmbParam2, *edParam2);
+}
+
+void TMainFrame::About1Click()
+{
+    AboutBox->exec();
+}
+
+void TMainFrame::Exit1Click()
+{
+    close();
+}
+
+} // namespace selvan
