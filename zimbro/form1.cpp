@@ -1,0 +1,414 @@
+#include "form1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+// The layout is kept in twips, as the form was drawn: 15 twips to a pixel at 96 dpi.
+struct Twips {
+    int left, top, width, height;
+};
+
+QRect ToPixels(Twips place)
+{
+    constexpr int twipsPerPixel = 15;
+    return {place.left / twipsPerPixel, place.top / twipsPerPixel, place.width / twipsPerPixel,
+        place.height / twipsPerPixel};
+}
+
+template <typename Control>
+Control* Place(Control* control, const char* name, Twips place)
+{
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(ToPixels(place));
+    return control;
+}
+
+// Gives a control's role the colour the desktop uses for another purpose.
+void SetSystemColour(QWidget* control, QPalette::ColorRole role, QPalette::ColorRole systemColour)
+{
+    QPalette palette = control->palette();
+    palette.setColor(role, QApplication::palette().color(systemColour));
+    control->setPalette(palette);
+}
+
+// The captions of Label1, Label2, Label11 and Label12 for each item of List1.
+struct ModeCaptions {
+    QString label1, label2, label11, label12;
+};
+
+const ModeCaptions& CaptionsOfMode(int index)
+{
+    static const ModeCaptions modes[] = {
+        {QStringLiteral("a ="), QStringLiteral("h ="), QStringLiteral(" R = "), QStringLiteral(" b = ")},
+        {QStringLiteral("a ="), QStringLiteral("b ="), QStringLiteral(" R = "), QStringLiteral(" h = ")},
+        {QStringLiteral("b ="), QStringLiteral("h ="), QStringLiteral(" R = "), QStringLiteral(" a = ")},
+        {QStringLiteral("R ="), QStringLiteral("h ="), QStringLiteral(" a = "), QStringLiteral(" b = ")},
+    };
+    return modes[index];
+}
+constexpr int modeCount = 4;
+
+constexpr int backspaceCode = 8;
+constexpr int enterCode = 13;
+constexpr int pasteCode = 22; // Ctrl+V
+
+// The character code a key press types into a box, as a key handler judges it;
+// 0 for keys that type none (arrows, Delete, Tab, Home, End), which the box
+// handles as usual.
+int TypedCharacter(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return enterCode;
+    case Qt::Key_Backspace:
+        return backspaceCode;
+    default:
+        break;
+    }
+    // Copying changes no text; every other control combination counts as its control character.
+    if (event.matches(QKeySequence::Copy))
+        return 0;
+    if (event.matches(QKeySequence::Paste))
+        return pasteCode;
+    if (event.modifiers().testFlag(Qt::ControlModifier) && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
+        return event.key() - Qt::Key_A + 1;
+    const QString text = event.text();
+    return text.isEmpty() ? 0 : text.at(0).unicode();
+}
+
+bool PassesInputFilter(int KeyAscii)
+{
+    return (KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == backspaceCode;
+}
+
+// A module value as the report prints it: rounded, halves to the even neighbour,
+// plain digits. Adding 0 turns a rounded -0 into 0.
+QString WholeNumber(const std::optional<double>& value)
+{
+    return QString::number(std::nearbyint(value.value_or(0)) + 0.0, 'f', 0);
+}
+
+void WriteReport(PrinterLayer& Printer, const QString& angle, const zimbro::ModuleValues& values)
+{
+    const QString lineEnd = QStringLiteral("\r\n");
+    // Every line returns to the left edge, so the indent is set before each one.
+    const auto printIndented = [&Printer](const QString& text) {
+        Printer.SetCurrentX(1500);
+        Printer.Print(text);
+    };
+    Printer.SetFontName(QStringLiteral("Times New Roman"));
+    Printer.Print(lineEnd + lineEnd + lineEnd);
+    Printer.SetFontSize(18);
+    Printer.SetFontBold(true);
+    printIndented(QStringLiteral("Параметры арки") + lineEnd);
+    Printer.SetFontSize(16);
+    Printer.SetFontName(QStringLiteral("Courier New"));
+    printIndented(QStringLiteral("Угол запила:      ") + angle + QStringLiteral(" градусов."));
+    printIndented(QStringLiteral("Длина дуги:       ") + WholeNumber(values.L) + QStringLiteral(" мм."));
+    Printer.SetFontSize(12);
+    printIndented(QStringLiteral("При гибке к длине дуги добавить по 20 см на каждую сторону.") + lineEnd);
+    Printer.SetFontSize(16);
+    printIndented(QStringLiteral("Радиус арки:      ") + WholeNumber(values.R) + QStringLiteral(" мм."));
+    printIndented(QStringLiteral("Длина хорды дуги: ") + WholeNumber(values.a) + QStringLiteral(" мм."));
+    printIndented(QStringLiteral("Высота арки:      ") + WholeNumber(values.h) + QStringLiteral(" мм."));
+}
+
+const QString errorTitle = QStringLiteral("Ошибка!");
+const QString formulasCaption = QStringLiteral("Формулы");
+const QString drawingCaption = QStringLiteral("Рисунок");
+
+} // namespace
+
+Form1::Form1(Form1Services services, QWidget* parent)
+    : QWidget(parent)
+    , services(std::move(services))
+{
+    if (!this->services.showMessage)
+        this->services.showMessage = [this](const std::string& text, const std::string& title) {
+            QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), QString::fromStdString(text),
+                QMessageBox::Ok, this);
+            box.exec();
+        };
+    if (!this->services.openPrinter)
+        this->services.openPrinter = OpenDefaultPrinter;
+    if (this->services.pictureFolders.isEmpty()) {
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        this->services.pictureFolders = {programFolder, programFolder + QStringLiteral("/../share/zimbro")};
+    }
+
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Расчет арок"));
+    setFont(QFont(QStringLiteral("Arial"), 8));
+    setFixedSize(ToPixels({0, 0, 8520, 6495}).size());
+    CreateControls();
+    SetTabOrder();
+    ConnectHandlers();
+    Picture1->setFocus();
+}
+
+void Form1::CreateControls()
+{
+    const auto label = [this](const char* name, Twips place, const QString& caption) {
+        QLabel* control = Place(new QLabel(caption, this), name, place);
+        control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return control;
+    };
+    const auto textBox = [this](const char* name, Twips place) {
+        QLineEdit* control = Place(new QLineEdit(this), name, place);
+        control->setAttribute(Qt::WA_InputMethodEnabled, false);
+        control->installEventFilter(this);
+        return control;
+    };
+    // Only the calculation writes the results, so that the report prints what it computed.
+    const auto resultBox = [&textBox](const char* name, Twips place) {
+        QLineEdit* control = textBox(name, place);
+        control->setReadOnly(true);
+        SetSystemColour(control, QPalette::Base, QPalette::Button);
+        return control;
+    };
+    const auto button = [this](const char* name, Twips place, const QString& caption) {
+        return Place(new QPushButton(caption, this), name, place);
+    };
+
+    Picture1 = Place(new QLabel(this), "Picture1", {0, 0, 4095, 6495});
+    Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Picture1->setLineWidth(2);
+    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Picture1->setFocusPolicy(Qt::StrongFocus);
+    Picture1->setAutoFillBackground(true);
+    SetSystemColour(Picture1, QPalette::Window, QPalette::HighlightedText);
+    Picture1->setPixmap(QPixmap(QStringLiteral(":/zimbro/start.gif")));
+
+    label("Label3", {4560, 120, 975, 255}, QStringLiteral("Что задано:"));
+    List1 = Place(new QListWidget(this), "List1", {5640, 120, 1695, 840});
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->viewport()->setCursor(Qt::ArrowCursor);
+    const char* const items[] = {"a, h", "a, b", "b, h", "R, h"};
+    const int itemData[] = {1, 2, 3, 0};
+    for (int row = 0; row < modeCount; ++row) {
+        auto* item = new QListWidgetItem(QLatin1String(items[row]), List1);
+        item->setData(Qt::UserRole, itemData[row]);
+    }
+
+    Label1 = label("Label1", {5280, 1320, 375, 255}, QStringLiteral("a ="));
+    Text1 = textBox("Text1", {5640, 1290, 1695, 285});
+    Text1->setMaxLength(20);
+    label("Label5", {7440, 1320, 375, 255}, QStringLiteral("мм"));
+    Label2 = label("Label2", {5280, 1680, 375, 255}, QStringLiteral("h ="));
+    Text2 = textBox("Text2", {5640, 1680, 1695, 285});
+    Text2->setMaxLength(20);
+    label("Label6", {7440, 1680, 375, 255}, QStringLiteral("мм"));
+    Command1 = button("Command1", {5640, 2040, 1695, 375}, QStringLiteral("Посчитать"));
+
+    label("Label4", {4440, 2520, 1215, 255}, QStringLiteral("Угол запила ="));
+    Text3 = resultBox("Text3", {5640, 2520, 1695, 285});
+    label("Label7", {7440, 2520, 975, 255}, QStringLiteral("(в градусах)"));
+    label("Label10", {5280, 3120, 375, 255}, QStringLiteral(" L ="));
+    Text4 = resultBox("Text4", {5640, 3120, 1695, 285});
+    label("Label8", {7440, 3120, 375, 255}, QStringLiteral("мм"));
+    label("Label14", {5280, 3480, 2775, 615},
+        QStringLiteral("При гибке к длине дуги L добавить по 20 см на каждую сторону."))
+        ->setWordWrap(true);
+    Label11 = label("Label11", {5280, 4200, 375, 255}, QStringLiteral(" R ="));
+    Text5 = resultBox("Text5", {5640, 4200, 1695, 285});
+    label("Label9", {7440, 4200, 375, 255}, QStringLiteral("мм"));
+    Label12 = label("Label12", {5280, 4800, 375, 375}, QStringLiteral(" b ="));
+    Text6 = resultBox("Text6", {5640, 4800, 1695, 315});
+    label("Label13", {7440, 4800, 375, 255}, QStringLiteral("мм"));
+    Command2 = button("Command2", {5640, 5280, 1695, 375}, QStringLiteral("Печать"));
+    Command3 = button("Command3", {5640, 5760, 1695, 375}, formulasCaption);
+}
+
+void Form1::SetTabOrder()
+{
+    QWidget* const order[] = {
+        Picture1, Text1, Text2, Text3, List1, Command1, Text4, Text5, Text6, Command2, Command3};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void Form1::ConnectHandlers()
+{
+    connect(List1, &QListWidget::itemSelectionChanged, this, &Form1::List1Click);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3Click);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool isInput = watched == Text1 || watched == Text2;
+    if (isInput && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        TextClick();
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+
+    int KeyAscii = TypedCharacter(*static_cast<QKeyEvent*>(event));
+    if (KeyAscii == 0)
+        return false;
+    if (watched == Text1)
+        Text1KeyPress(KeyAscii);
+    else if (watched == Text2)
+        Text2KeyPress(KeyAscii);
+    else
+        KeyAscii = 0; // nothing typed enters a result box
+    return KeyAscii == 0;
+}
+
+void Form1::List1Click()
+{
+    const int index = ListIndex();
+    if (index < 0 || index >= modeCount)
+        return;
+    const ModeCaptions& captions = CaptionsOfMode(index);
+    Label1->setText(captions.label1);
+    Label2->setText(captions.label2);
+    Label11->setText(captions.label11);
+    Label12->setText(captions.label12);
+}
+
+void Form1::TextClick()
+{
+    if (ListIndex() == -1)
+        SelectListItem(0);
+}
+
+void Form1::Text1KeyPress(int& KeyAscii)
+{
+    if (KeyAscii == enterCode)
+        Text2->setFocus();
+    if (!PassesInputFilter(KeyAscii))
+        KeyAscii = 0;
+}
+
+void Form1::Text2KeyPress(int& KeyAscii)
+{
+    if (KeyAscii == enterCode)
+        Command1Click();
+    if (!PassesInputFilter(KeyAscii))
+        KeyAscii = 0;
+}
+
+void Form1::Command1Click()
+{
+    TextClick(); // the press picks the first mode when none is chosen
+    zimbro::FormTexts form = ReadForm();
+    const zimbro::PressOutcome outcome = zimbro::RunPress(form, values, services.showMessage);
+    WriteForm(form);
+    if (outcome == zimbro::PressOutcome::Refused)
+        lastPressRefused = true;
+    else if (outcome == zimbro::PressOutcome::Calculated)
+        lastPressRefused = false;
+}
+
+void Form1::Command2Click()
+{
+    if (Text3->text().isEmpty() && (Text1->text().isEmpty() || Text2->text().isEmpty())) {
+        ShowMessage(QStringLiteral("Для того, чтобы распечатать результат введите данные и нажмите кнопку "
+                                   "'Посчитать', а затем 'Печать'."),
+            QStringLiteral("Нет исходных данных!"));
+        return;
+    }
+    if (!ReportIsCurrent()) {
+        ShowMessage(QStringLiteral("Нажмите кнопку 'Посчитать'"), errorTitle);
+        return;
+    }
+    PrintReport();
+}
+
+void Form1::Command3Click()
+{
+    const bool showFormulas = Command3->text() == formulasCaption;
+    const QString fileName = showFormulas ? QStringLiteral("formulas.gif") : QStringLiteral("picture.gif");
+    const QPixmap picture = LoadPicture(fileName);
+    if (picture.isNull()) {
+        ShowMessage(QStringLiteral("Не удалось загрузить рисунок из файла %1.").arg(fileName), errorTitle);
+        return;
+    }
+    Picture1->setPixmap(picture);
+    Command3->setText(showFormulas ? drawingCaption : formulasCaption);
+}
+
+int Form1::ListIndex() const
+{
+    const QModelIndexList selected = List1->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void Form1::SelectListItem(int index)
+{
+    List1->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+}
+
+zimbro::FormTexts Form1::ReadForm() const
+{
+    return {ListIndex(), Text1->text().toStdString(), Text2->text().toStdString(), Text3->text().toStdString(),
+        Text4->text().toStdString(), Text5->text().toStdString(), Text6->text().toStdString()};
+}
+
+void Form1::WriteForm(const zimbro::FormTexts& form)
+{
+    if (form.ListIndex >= 0 && form.ListIndex != ListIndex())
+        SelectListItem(form.ListIndex);
+    const std::pair<QLineEdit*, const std::string&> boxes[] = {{Text1, form.Text1}, {Text2, form.Text2},
+        {Text3, form.Text3}, {Text4, form.Text4}, {Text5, form.Text5}, {Text6, form.Text6}};
+    for (const auto& [box, text] : boxes) {
+        const QString newText = QString::fromStdString(text);
+        if (box->text() != newText)
+            box->setText(newText);
+    }
+}
+
+bool Form1::ReportIsCurrent() const
+{
+    const auto isSet = [](const std::optional<double>& value) { return value.value_or(0) != 0; };
+    return !Text3->text().isEmpty() && !lastPressRefused && isSet(values.R) && isSet(values.L)
+        && isSet(values.a) && isSet(values.h);
+}
+
+void Form1::PrintReport()
+{
+    const QString notPrinted = QStringLiteral("Отчет не напечатан: %1");
+    const std::unique_ptr<QPaintDevice> device = services.openPrinter(QStringLiteral("Параметры арки"));
+    if (!device) {
+        ShowMessage(notPrinted.arg(QStringLiteral("в системе не выбран принтер по умолчанию.")), errorTitle);
+        return;
+    }
+    PrinterLayer Printer(*device);
+    if (!Printer.IsActive()) {
+        ShowMessage(notPrinted.arg(QStringLiteral("принтер не удалось подготовить к печати.")), errorTitle);
+        return;
+    }
+    WriteReport(Printer, Text3->text(), values);
+    if (!Printer.EndDoc())
+        ShowMessage(notPrinted.arg(QStringLiteral("принтер не принял задание.")), errorTitle);
+}
+
+void Form1::ShowMessage(const QString& text, const QString& title)
+{
+    services.showMessage(text.toStdString(), title.toStdString());
+}
+
+QPixmap Form1::LoadPicture(const QString& fileName) const
+{
+    // The working folder first; a missing or broken file there falls back to the copy that ships with the program.
+    QPixmap picture(fileName);
+    for (auto folder = services.pictureFolders.cbegin(); picture.isNull() && folder != services.pictureFolders.cend();
+         ++folder)
+        picture.load(QDir(*folder).filePath(fileName));
+    return picture;
+}

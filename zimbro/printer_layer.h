@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFont>
+#include <QPainter>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QPaintDevice;
+
+// Opens the device a document named documentName is printed on; null when there
+// is no printer to print on.
+using PrinterFactory = std::function<std::unique_ptr<QPaintDevice>(const QString& documentName)>;
+
+// The system's default printer, without a dialog; null when none is set up.
+std::unique_ptr<QPaintDevice> OpenDefaultPrinter(const QString& documentName);
+
+// The printer as the report drives it: one document written line by line from the
+// top-left corner of the printable area, in a font of name, size and bold, with a
+// horizontal print position in twips (1/1440 inch).
+class PrinterLayer {
+public:
+    // Starts the document; IsActive() tells whether the device took it.
+    explicit PrinterLayer(QPaintDevice& device);
+    PrinterLayer(const PrinterLayer&) = delete;
+    PrinterLayer& operator=(const PrinterLayer&) = delete;
+
+    bool IsActive() const;
+
+    void SetFontName(const QString& name);
+    void SetFontSize(double points);
+    void SetFontBold(bool bold);
+    // Twips from the left edge of the printable area.
+    void SetCurrentX(float twips);
+
+    // Writes text from the print position. Each CR LF in it, and its end, start a
+    // new line at the left edge, one line height of the font in force lower.
+    void Print(const QString& text);
+
+    // Sends the page; false when the device did not finish the document.
+    bool EndDoc();
+
+private:
+    void NewLine();
+
+    QPaintDevice& device;
+    QPainter painter;
+    QFont font;
+    float currentX = 0; // twips
+    double currentY = 0; // device units, top of the line being written
+};

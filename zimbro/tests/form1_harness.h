@@ -1,0 +1,70 @@
+#pragma once
+
+#include "form1.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <vector>
+
+struct ShownMessage {
+    QString text, title;
+};
+
+// A shown Form1 whose message boxes are recorded instead of waiting for a click.
+class Form1Harness {
+public:
+    explicit Form1Harness(Form1Services services = {})
+        : form(WithRecordedMessages(std::move(services), messages))
+    {
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+
+    template <typename Control = QWidget>
+    Control* Find(const char* name)
+    {
+        auto* control = form.findChild<Control*>(QLatin1String(name));
+        if (!control)
+            qFatal("Form1 has no control %s", name);
+        return control;
+    }
+    QLineEdit* Box(const char* name) { return Find<QLineEdit>(name); }
+    QString Caption(const char* name) { return Find<QLabel>(name)->text(); }
+
+    void Type(const char* box, const QString& keys) { QTest::keyClicks(Box(box), keys); }
+    void Click(const char* button) { QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); }
+    void SelectMode(int index) { Find<QListWidget>("List1")->setCurrentRow(index); }
+
+    // Chooses the mode, types both inputs afresh and presses Command1.
+    void Calculate(int mode, const QString& first, const QString& second)
+    {
+        SelectMode(mode);
+        Box("Text1")->clear();
+        Box("Text2")->clear();
+        Type("Text1", first);
+        Type("Text2", second);
+        Click("Command1");
+    }
+
+    QStringList Results()
+    {
+        return {Box("Text3")->text(), Box("Text4")->text(), Box("Text5")->text(), Box("Text6")->text()};
+    }
+
+    std::vector<ShownMessage> messages;
+    Form1 form;
+
+private:
+    static Form1Services WithRecordedMessages(Form1Services services, std::vector<ShownMessage>& messages)
+    {
+        services.showMessage = [&messages](const std::string& text, const std::string& title) {
+            messages.push_back({QString::fromStdString(text), QString::fromStdString(title)});
+        };
+        return services;
+    }
+};

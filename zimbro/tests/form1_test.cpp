@@ -1,0 +1,355 @@
+#include "form1_harness.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QListWidget>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTestEventList>
+
+namespace {
+
+// Picture files the tests put in the working folder, and the copies that ship with the program.
+const QString testPictures = QStringLiteral(ZIMBRO_TEST_PICTURES);
+const QString shippedPictures = QStringLiteral(ZIMBRO_SHIPPED_PICTURES);
+
+Form1Services PicturesFrom(const QString& folder)
+{
+    Form1Services services;
+    services.pictureFolders = {folder};
+    return services;
+}
+
+QImage Comparable(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage Shown(Form1Harness& harness)
+{
+    return Comparable(harness.Find<QLabel>("Picture1")->pixmap().toImage());
+}
+
+QImage FileImage(const QString& path)
+{
+    return Comparable(QImage(path));
+}
+
+// Runs the test in a fresh working folder and returns to the old one afterwards.
+class WorkingFolder {
+public:
+    WorkingFolder()
+        : previous(QDir::currentPath())
+    {
+        QDir::setCurrent(folder.path());
+    }
+    ~WorkingFolder() { QDir::setCurrent(previous); }
+    void Put(const QString& source, const QString& name) const
+    {
+        QVERIFY(QFile::copy(source, folder.filePath(name)));
+    }
+
+private:
+    QTemporaryDir folder;
+    QString previous;
+};
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void layout_data();
+    void layout();
+    void startUp();
+    void relabelling_data();
+    void relabelling();
+    void defaultMode_data();
+    void defaultMode();
+    void keyFilter_data();
+    void keyFilter();
+    void enterInText1MovesTheFocus();
+    void enterInText2Calculates();
+    void pictureSwitch_data();
+    void pictureSwitch();
+    void pictureMissingEverywhere();
+};
+
+void Form1Test::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("text");
+    const auto row = [](const char* name, QRect twips, const QString& text = {}) {
+        QTest::newRow(name) << QString::fromLatin1(name) << twips << text;
+    };
+    row("Picture1", {0, 0, 4095, 6495});
+    row("Label3", {4560, 120, 975, 255}, "Что задано:");
+    row("List1", {5640, 120, 1695, 840});
+    row("Label1", {5280, 1320, 375, 255}, "a =");
+    row("Text1", {5640, 1290, 1695, 285});
+    row("Label5", {7440, 1320, 375, 255}, "мм");
+    row("Label2", {5280, 1680, 375, 255}, "h =");
+    row("Text2", {5640, 1680, 1695, 285});
+    row("Label6", {7440, 1680, 375, 255}, "мм");
+    row("Command1", {5640, 2040, 1695, 375}, "Посчитать");
+    row("Label4", {4440, 2520, 1215, 255}, "Угол запила =");
+    row("Text3", {5640, 2520, 1695, 285});
+    row("Label7", {7440, 2520, 975, 255}, "(в градусах)");
+    row("Label10", {5280, 3120, 375, 255}, " L =");
+    row("Text4", {5640, 3120, 1695, 285});
+    row("Label8", {7440, 3120, 375, 255}, "мм");
+    row("Label14", {5280, 3480, 2775, 615}, "При гибке к длине дуги L добавить по 20 см на каждую сторону.");
+    row("Label11", {5280, 4200, 375, 255}, " R =");
+    row("Text5", {5640, 4200, 1695, 285});
+    row("Label9", {7440, 4200, 375, 255}, "мм");
+    row("Label12", {5280, 4800, 375, 375}, " b =");
+    row("Text6", {5640, 4800, 1695, 315});
+    row("Label13", {7440, 4800, 375, 255}, "мм");
+    row("Command2", {5640, 5280, 1695, 375}, "Печать");
+    row("Command3", {5640, 5760, 1695, 375}, "Формулы");
+}
+
+void Form1Test::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QFETCH(QString, text);
+    Form1Harness harness;
+    QWidget* control = harness.Find(name.toLatin1().constData());
+    QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    if (auto* label = qobject_cast<QLabel*>(control); label && name != "Picture1")
+        QCOMPARE(label->text(), text);
+    if (auto* box = qobject_cast<QLineEdit*>(control))
+        QCOMPARE(box->text(), text);
+    if (auto* button = qobject_cast<QPushButton*>(control))
+        QCOMPARE(button->text(), text);
+}
+
+void Form1Test::startUp()
+{
+    Form1Harness harness;
+    QCOMPARE(harness.form.windowTitle(), QStringLiteral("Расчет арок"));
+    QCOMPARE(harness.form.size(), QSize(568, 433));
+
+    auto* list = harness.Find<QListWidget>("List1");
+    QStringList items;
+    for (int row = 0; row < list->count(); ++row)
+        items << list->item(row)->text();
+    QCOMPARE(items, QStringList({"a, h", "a, b", "b, h", "R, h"}));
+    QVERIFY(list->selectedItems().isEmpty());
+
+    QCOMPARE(harness.Box("Text1")->maxLength(), 20);
+    QCOMPARE(harness.Box("Text2")->maxLength(), 20);
+    QCOMPARE(QApplication::focusWidget(), harness.Find("Picture1"));
+    QCOMPARE(Shown(harness).size(), QSize(269, 429));
+
+    // The focus order runs from the picture through every control that takes the focus.
+    QStringList order;
+    for (QWidget* control = harness.Find("Picture1"); order.size() < 11; control = control->nextInFocusChain())
+        if (control->focusPolicy() & Qt::TabFocus)
+            order << control->objectName();
+    QCOMPARE(order, QStringList({"Picture1", "Text1", "Text2", "Text3", "List1", "Command1", "Text4", "Text5",
+                        "Text6", "Command2", "Command3"}));
+}
+
+void Form1Test::relabelling_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("a, h") << 0 << QStringList({"a =", "h =", " R = ", " b = "});
+    QTest::newRow("a, b") << 1 << QStringList({"a =", "b =", " R = ", " h = "});
+    QTest::newRow("b, h") << 2 << QStringList({"b =", "h =", " R = ", " a = "});
+    QTest::newRow("R, h") << 3 << QStringList({"R =", "h =", " a = ", " b = "});
+}
+
+void Form1Test::relabelling()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, captions);
+    Form1Harness harness;
+    auto* list = harness.Find<QListWidget>("List1");
+    // A click in the list, as the user makes it; from another item so that the selection changes.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item((mode + 1) % 4)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(mode)).center());
+    QCOMPARE(list->currentRow(), mode);
+    QCOMPARE(QStringList({harness.Caption("Label1"), harness.Caption("Label2"), harness.Caption("Label11"),
+                 harness.Caption("Label12")}),
+        captions);
+    QCOMPARE(harness.Caption("Label10"), QStringLiteral(" L ="));
+    QCOMPARE(harness.Caption("Label4"), QStringLiteral("Угол запила ="));
+}
+
+void Form1Test::defaultMode_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("selectedBefore");
+    QTest::addColumn<int>("selectedAfter");
+    QTest::addColumn<QString>("label11");
+    QTest::newRow("Text1 with nothing selected") << "Text1" << -1 << 0 << " R = ";
+    QTest::newRow("Text2 with nothing selected") << "Text2" << -1 << 0 << " R = ";
+    QTest::newRow("Text1 with R, h selected") << "Text1" << 3 << 3 << " a = ";
+    QTest::newRow("Text2 with b, h selected") << "Text2" << 2 << 2 << " R = ";
+}
+
+void Form1Test::defaultMode()
+{
+    QFETCH(QString, box);
+    QFETCH(int, selectedBefore);
+    QFETCH(int, selectedAfter);
+    QFETCH(QString, label11);
+    Form1Harness harness;
+    if (selectedBefore >= 0)
+        harness.SelectMode(selectedBefore);
+    QTest::mouseClick(harness.Box(box.toLatin1().constData()), Qt::LeftButton);
+    auto* list = harness.Find<QListWidget>("List1");
+    QCOMPARE(list->selectionModel()->selectedRows().value(0).row(), selectedAfter);
+    QCOMPARE(harness.Caption("Label11"), label11);
+}
+
+void Form1Test::keyFilter_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typedAfter"); // characters QTest cannot spell as keys
+    const auto typed = [](const QString& keys) {
+        QTestEventList events;
+        events.addKeyClicks(keys);
+        return events;
+    };
+    QTest::newRow("1 2 point 5") << "Text1" << typed("12.5") << "125" << "";
+    QTest::newRow("minus and 7") << "Text2" << typed("-7") << "7" << "";
+    QTest::newRow("letters, blanks, commas") << "Text1" << typed("a b,c 4") << "4" << "ЖЯ٣";
+    QTest::newRow("21 digits in Text1") << "Text1" << typed("123456789012345678901") << "12345678901234567890" << "";
+    QTest::newRow("21 digits in Text2") << "Text2" << typed("999999999999999999998") << "99999999999999999999" << "";
+
+    QTestEventList backspace = typed("123");
+    backspace.addKeyClick(Qt::Key_Backspace);
+    QTest::newRow("backspace") << "Text1" << backspace << "12" << "";
+    QTestEventList editing = typed("123");
+    editing.addKeyClick(Qt::Key_Left);
+    editing.addKeyClick(Qt::Key_Left);
+    editing.addKeyClick(Qt::Key_Delete);
+    editing.addKeyClick(Qt::Key_Home);
+    editing.addKeyClick(Qt::Key_9);
+    QTest::newRow("arrows, Delete and Home still edit") << "Text2" << editing << "913" << "";
+    QTestEventList pasteKeys = typed("1");
+    pasteKeys.addKeyClick(Qt::Key_V, Qt::ControlModifier);
+    pasteKeys.addKeyClick(Qt::Key_Insert, Qt::ShiftModifier);
+    QTest::newRow("paste keys in Text1") << "Text1" << pasteKeys << "1" << "";
+
+    QTestEventList everything = typed("1234 abc.-");
+    everything.addKeyClick(Qt::Key_Return);
+    everything.addKeyClick(Qt::Key_Backspace);
+    everything.addKeyClick(Qt::Key_V, Qt::ControlModifier);
+    for (const char* result : {"Text3", "Text4", "Text5", "Text6"})
+        QTest::newRow(result) << result << everything << "" << "Ж7";
+}
+
+void Form1Test::keyFilter()
+{
+    QFETCH(QString, box);
+    QFETCH(QTestEventList, keys);
+    QFETCH(QString, text);
+    QFETCH(QString, typedAfter);
+    QGuiApplication::clipboard()->setText(QStringLiteral("5x"));
+    Form1Harness harness;
+    QLineEdit* target = harness.Box(box.toLatin1().constData());
+    target->setFocus();
+    keys.simulate(target);
+    for (const QChar character : typedAfter)
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    QCOMPARE(target->text(), text);
+    QVERIFY(harness.messages.empty());
+}
+
+void Form1Test::enterInText1MovesTheFocus()
+{
+    Form1Harness harness;
+    harness.Box("Text1")->setFocus();
+    harness.Type("Text1", "12");
+    QTest::keyClick(harness.Box("Text1"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), harness.Box("Text2"));
+    QCOMPARE(harness.Box("Text1")->text(), QStringLiteral("12"));
+    QCOMPARE(harness.Box("Text2")->text(), QString());
+}
+
+void Form1Test::enterInText2Calculates()
+{
+    Form1Harness harness;
+    harness.Type("Text1", "1000");
+    harness.Type("Text2", "100");
+    QTest::keyClick(harness.Box("Text2"), Qt::Key_Enter);
+    // Nothing was selected, so the press chose "a, h" and relabelled the outputs.
+    QCOMPARE(harness.Find<QListWidget>("List1")->currentRow(), 0);
+    QCOMPARE(harness.Caption("Label12"), QStringLiteral(" b = "));
+    QCOMPARE(harness.Results(), QStringList({"56", "1026", "1300", "510"}));
+    QCOMPARE(harness.Box("Text2")->text(), QStringLiteral("100"));
+    QVERIFY(harness.messages.empty());
+}
+
+void Form1Test::pictureSwitch_data()
+{
+    QTest::addColumn<QString>("workingFormulas"); // what the working folder holds; empty for nothing
+    QTest::addColumn<QString>("workingPicture");
+    QTest::addColumn<QString>("shownFormulas");
+    QTest::addColumn<QString>("shownPicture");
+    const QString red = testPictures + "/red.gif";
+    const QString blue = testPictures + "/blue.gif";
+    const QString broken = testPictures + "/broken.gif";
+    const QString formulas = shippedPictures + "/formulas.gif";
+    const QString picture = shippedPictures + "/picture.gif";
+    QTest::newRow("files in the working folder") << red << blue << red << blue;
+    QTest::newRow("no files in the working folder") << "" << "" << formulas << picture;
+    QTest::newRow("unreadable files in the working folder") << broken << broken << formulas << picture;
+    QTest::newRow("only the formulas in the working folder") << red << "" << red << picture;
+}
+
+void Form1Test::pictureSwitch()
+{
+    QFETCH(QString, workingFormulas);
+    QFETCH(QString, workingPicture);
+    QFETCH(QString, shownFormulas);
+    QFETCH(QString, shownPicture);
+    WorkingFolder working;
+    if (!workingFormulas.isEmpty())
+        working.Put(workingFormulas, "formulas.gif");
+    if (!workingPicture.isEmpty())
+        working.Put(workingPicture, "picture.gif");
+    Form1Harness harness(PicturesFrom(shippedPictures));
+    const QImage start = Shown(harness);
+
+    harness.Click("Command3");
+    QCOMPARE(Shown(harness), FileImage(shownFormulas));
+    QCOMPARE(harness.Find<QPushButton>("Command3")->text(), QStringLiteral("Рисунок"));
+
+    harness.Click("Command3");
+    QCOMPARE(Shown(harness), FileImage(shownPicture));
+    QCOMPARE(harness.Find<QPushButton>("Command3")->text(), QStringLiteral("Формулы"));
+    if (workingPicture.contains("blue"))
+        QVERIFY(Shown(harness) != start);
+    QVERIFY(harness.messages.empty());
+}
+
+void Form1Test::pictureMissingEverywhere()
+{
+    WorkingFolder working;
+    QTemporaryDir emptyFolder;
+    Form1Harness harness(PicturesFrom(emptyFolder.path()));
+    const QImage start = Shown(harness);
+    for (int press = 1; press <= 2; ++press) {
+        harness.Click("Command3");
+        QCOMPARE(harness.Find<QPushButton>("Command3")->text(), QStringLiteral("Формулы"));
+        QCOMPARE(Shown(harness), start);
+    }
+    QCOMPARE(harness.messages.size(), 2u);
+    QCOMPARE(harness.messages[0].title, QStringLiteral("Ошибка!"));
+    QVERIFY2(harness.messages[0].text.contains("formulas.gif"), qPrintable(harness.messages[0].text));
+}
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"
