@@ -1,6 +1,7 @@
 #include "arch_formulas.h"
 
 #include <cmath>
+#include <limits>
 
 namespace zimbro {
 
@@ -8,36 +9,78 @@ namespace {
 
 constexpr double Pi = 3.14159265;
 
-double Sum(double left, double right) { return Finite(left + right); }
-double Difference(double left, double right) { return Finite(left - right); }
-double Product(double left, double right) { return Finite(left * right); }
+[[noreturn]] void Fail(const char* fault) { throw FormulaError(fault); }
+
+double Finite(double value)
+{
+    if (!std::isfinite(value))
+        Fail("not a finite number");
+    return value;
+}
+
+// Throws unless significand * 2^exponent stays within the double range. The
+// significand is the operation done on the operands' own significands: it is
+// rounded exactly as the full operation would be, so the verdict is exact.
+void RefuseBeyondRange(double significand, int exponent)
+{
+    int ownExponent = 0;
+    std::frexp(significand, &ownExponent);
+    if (significand != 0.0 && ownExponent + exponent > std::numeric_limits<double>::max_exponent)
+        Fail("overflow");
+}
+
+void RefuseOverflowingProduct(double left, double right)
+{
+    int leftExponent = 0;
+    int rightExponent = 0;
+    const double leftSignificand = std::frexp(Finite(left), &leftExponent);
+    const double rightSignificand = std::frexp(Finite(right), &rightExponent);
+    RefuseBeyondRange(leftSignificand * rightSignificand, leftExponent + rightExponent);
+}
 
 // a / (h + h), which ungle_a_h computes twice.
 double HalfChordOverHeight(double a, double h) { return Quotient(a, Sum(h, h)); }
 
 } // namespace
 
-double Finite(double value)
+double Sum(double left, double right)
 {
-    if (!std::isfinite(value))
-        throw FormulaError("overflow or invalid operation");
-    return value;
+    // The halves cannot overflow, and their sum is rounded as the whole sum would be.
+    RefuseBeyondRange(Finite(left) * 0.5 + Finite(right) * 0.5, 1);
+    return left + right;
+}
+
+double Difference(double left, double right) { return Sum(left, -right); }
+
+double Product(double left, double right)
+{
+    RefuseOverflowingProduct(left, right);
+    return left * right;
 }
 
 double Quotient(double dividend, double divisor)
 {
+    int dividendExponent = 0;
+    int divisorExponent = 0;
+    const double dividendSignificand = std::frexp(Finite(dividend), &dividendExponent);
+    const double divisorSignificand = std::frexp(Finite(divisor), &divisorExponent);
     if (divisor == 0.0)
-        throw FormulaError("division by zero");
-    return Finite(dividend / divisor);
+        Fail("division by zero");
+    RefuseBeyondRange(dividendSignificand / divisorSignificand, dividendExponent - divisorExponent);
+    return dividend / divisor;
 }
 
-double Square(double value) { return Finite(std::pow(value, 2.0)); }
+double Square(double value)
+{
+    RefuseOverflowingProduct(value, value);
+    return Finite(std::pow(value, 2.0));
+}
 
 double SquareRoot(double value)
 {
-    if (!(value >= 0.0)) // also refuses NaN
-        throw FormulaError("square root of a negative number");
-    return Finite(std::sqrt(value));
+    if (Finite(value) < 0.0)
+        Fail("square root of a negative number");
+    return std::sqrt(value);
 }
 
 double R_a_h(double a, double h)

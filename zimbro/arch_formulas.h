@@ -28,9 +28,14 @@ double ungle_a_h(double a, double h);
 // exactly 3.14159265 when a / 2 == R. Needs a <= 2R.
 double alpha_R_a(double R, double a);
 
-// Watched arithmetic steps, shared with the calculation: each returns a finite
-// double or throws FormulaError.
-double Finite(double value);
+// Watched arithmetic steps, shared with the calculation: each returns the
+// double the plain operation gives, or throws FormulaError for a NaN or an
+// infinite operand, a zero divisor, a result beyond the double range or a
+// negative radicand. The checks come before the operation, so no step ever
+// raises a floating-point overflow, division by zero or invalid operation.
+double Sum(double left, double right);
+double Difference(double left, double right);
+double Product(double left, double right);
 double Quotient(double dividend, double divisor);
 double Square(double value); // by std::pow(value, 2.0)
 double SquareRoot(double value);

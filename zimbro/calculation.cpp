@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <variant>
 
 namespace zimbro {
 
@@ -29,17 +30,17 @@ struct Bend {
 
 Bend BendOf(double a, double h)
 {
-    const double degrees = Quotient(Finite(ungle_a_h(a, h) * 180.0), Pi);
+    const double degrees = Quotient(Product(ungle_a_h(a, h), 180.0), Pi);
     const double R = R_a_h(a, h);
     const double alpha = alpha_R_a(R, a);
     // Up to a half circle the arc is the smaller one over the chord.
-    const double angle = a >= 2.0 * h ? alpha : Finite(FullTurn - alpha);
-    return {degrees, R, Finite(angle * R)};
+    const double angle = a >= Product(2.0, h) ? alpha : Difference(FullTurn, alpha);
+    return {degrees, R, Product(angle, R)};
 }
 
 double Hypotenuse(double a, double h)
 {
-    return SquareRoot(Finite(Square(Quotient(a, 2.0)) + Square(h)));
+    return SquareRoot(Sum(Square(Quotient(a, 2.0)), Square(h)));
 }
 
 PressResult SolveChordHeight(double a, double h)
@@ -51,14 +52,14 @@ PressResult SolveChordHeight(double a, double h)
 
 PressResult SolveChordHypotenuse(double a, double b)
 {
-    const double h = SquareRoot(Finite(Square(b) - Square(Quotient(a, 2.0))));
+    const double h = SquareRoot(Difference(Square(b), Square(Quotient(a, 2.0))));
     const Bend bend = BendOf(a, h);
     return {{.a = a, .b = b, .h = h, .R = bend.R, .L = bend.L}, {bend.degrees, bend.L, bend.R, h}};
 }
 
 PressResult SolveHypotenuseHeight(double b, double h)
 {
-    const double a = Finite(SquareRoot(Finite(Square(b) - Square(h))) * 2.0);
+    const double a = Product(SquareRoot(Difference(Square(b), Square(h))), 2.0);
     const Bend bend = BendOf(a, h);
     return {{.a = a, .b = b, .h = h, .R = bend.R, .L = bend.L}, {bend.degrees, bend.L, bend.R, a}};
 }
@@ -66,13 +67,14 @@ PressResult SolveHypotenuseHeight(double b, double h)
 // The typed radius only fixes the chord; the stored radius is the one computed back from it.
 PressResult SolveRadiusHeight(double R, double h)
 {
-    const double a = Finite(SquareRoot(Finite(h * Finite(Finite(2.0 * R) - h))) * 2.0);
+    const double a = Product(SquareRoot(Product(h, Difference(Product(2.0, R), h))), 2.0);
     const Bend bend = BendOf(a, h);
     const double b = Hypotenuse(a, h);
     return {{.a = a, .b = b, .h = h, .R = bend.R, .L = bend.L}, {bend.degrees, bend.L, a, b}};
 }
 
 // Each returns the message of the first check that refuses the pair, or nullptr.
+// Twice an input of some 300 digits is beyond the double range: FormulaError.
 const char* ChordHeightRefusal(double a, double h)
 {
     if (a == 0) return "'a' не может быть равно нулю!";
@@ -85,8 +87,8 @@ const char* ChordHypotenuseRefusal(double a, double b)
 {
     if (a == 0) return "'a' не может быть равно нулю!";
     if (b == 0) return "'b' не может быть равно нулю!";
-    if (a == 2 * b) return "'\u0430' не может быть равно двум 'b'!";
-    if (a > 2 * b) return "'\u0430' не может быть больше двух 'b'!";
+    if (a == Product(2, b)) return "'\u0430' не может быть равно двум 'b'!";
+    if (a > Product(2, b)) return "'\u0430' не может быть больше двух 'b'!";
     return nullptr;
 }
 
@@ -103,8 +105,8 @@ const char* RadiusHeightRefusal(double R, double h)
 {
     if (R == 0) return "'R' не может быть равен нулю!";
     if (h == 0) return "'h' не может быть равен нулю!";
-    if (h > 2 * R) return "'h' не может быть больше двух 'R'!";
-    if (h == 2 * R) return "'h' не может быть равен двум 'R'!";
+    if (h > Product(2, R)) return "'h' не может быть больше двух 'R'!";
+    if (h == Product(2, R)) return "'h' не может быть равен двум 'R'!";
     return nullptr;
 }
 
@@ -136,13 +138,16 @@ std::optional<double> ReadInput(const std::string& text, const char* quantity, c
     return number;
 }
 
-// Computes every result before anything is written, so a failure leaves no half-done press.
-std::optional<PressResult> Solve(const Mode& mode, double first, double second)
+// The refusal of the pair, or every result of the press; computed before
+// anything is written, so a failure leaves no half-done press.
+std::variant<const char*, PressResult> Judge(const Mode& mode, double first, double second)
 {
     try {
+        if (const char* refusal = mode.refusal(first, second))
+            return refusal;
         return mode.solve(first, second);
     } catch (const FormulaError&) {
-        return std::nullopt;
+        return FormulaFailureMessage;
     }
 }
 
@@ -184,17 +189,14 @@ PressOutcome RunPress(FormTexts& form, ModuleValues& values, const MessageBox& s
     values.*mode.firstSlot = first;
     values.*mode.secondSlot = second;
 
-    if (const char* message = mode.refusal(*first, *second)) {
-        show(message, InvalidDataTitle);
+    const std::variant<const char*, PressResult> judged = Judge(mode, *first, *second);
+    if (const auto* refusal = std::get_if<const char*>(&judged)) {
+        show(*refusal, InvalidDataTitle);
         return PressOutcome::Refused;
     }
-    const std::optional<PressResult> result = Solve(mode, *first, *second);
-    if (!result) {
-        show(FormulaFailureMessage, InvalidDataTitle);
-        return PressOutcome::Refused;
-    }
-    Store(result->values, values);
-    Write(result->boxes, form);
+    const PressResult& result = std::get<PressResult>(judged);
+    Store(result.values, values);
+    Write(result.boxes, form);
     return PressOutcome::Calculated;
 }
 

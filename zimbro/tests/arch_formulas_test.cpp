@@ -90,17 +90,41 @@ TEST(ArchFormulas, FaultsThrowInsteadOfReturning)
 
 TEST(WatchedSteps, RefuseEveryFault)
 {
-    EXPECT_THROW(zimbro::Quotient(1, 0), FormulaError);
-    EXPECT_THROW(zimbro::Quotient(0, 0), FormulaError);
-    EXPECT_THROW(zimbro::Quotient(1e300, 1e-300), FormulaError);
-    EXPECT_THROW(zimbro::Square(1e200), FormulaError);
-    EXPECT_THROW(zimbro::SquareRoot(-1e-300), FormulaError);
-    EXPECT_THROW(zimbro::SquareRoot(std::numeric_limits<double>::quiet_NaN()), FormulaError);
-    EXPECT_THROW(zimbro::Finite(std::numeric_limits<double>::infinity()), FormulaError);
-    // Underflow is no fault: the result is just very small.
-    EXPECT_EQ(zimbro::Quotient(1e-300, 1e300), 0.0);
-    EXPECT_EQ(zimbro::Square(3), 9.0);
-    EXPECT_EQ(zimbro::SquareRoot(0), 0.0);
+    const double largest = std::numeric_limits<double>::max();
+    const double halfUlpOfLargest = 0x1p970;
+    const std::vector<FaultCase> cases{
+        {"division by zero", [] { return zimbro::Quotient(1, 0); }},
+        {"zero over zero", [] { return zimbro::Quotient(0, 0); }},
+        {"quotient beyond the range", [] { return zimbro::Quotient(1e300, 1e-300); }},
+        {"quotient just beyond the range", [] { return zimbro::Quotient(0x1p1023, 0.5); }},
+        {"product just beyond the range", [largest] { return zimbro::Product(largest, 1 + 0x1p-52); }},
+        {"sum rounding up past the largest double", [=] { return zimbro::Sum(largest, halfUlpOfLargest); }},
+        {"difference beyond the range", [largest] { return zimbro::Difference(-largest, largest); }},
+        {"square beyond the range", [] { return zimbro::Square(1e200); }},
+        {"square root of a negative number", [] { return zimbro::SquareRoot(-1e-300); }},
+        {"sum with infinity", [] { return zimbro::Sum(std::numeric_limits<double>::infinity(), 1); }},
+        {"square root of NaN", [] { return zimbro::SquareRoot(std::numeric_limits<double>::quiet_NaN()); }},
+    };
+    for (const FaultCase& c : cases)
+        EXPECT_THROW(c.formula(), FormulaError) << c.name;
+}
+
+// Results up to the largest double pass; underflow is no fault, just a very small result.
+TEST(WatchedSteps, PassEveryResultInRange)
+{
+    const double largest = std::numeric_limits<double>::max();
+    const std::vector<FormulaCase> cases{
+        {"sum rounding down to the largest double", [=] { return zimbro::Sum(largest, 0x1p969); }, largest},
+        {"largest times one", [=] { return zimbro::Product(largest, 1); }, largest},
+        {"largest over one", [=] { return zimbro::Quotient(largest, 1); }, largest},
+        {"largest less itself", [=] { return zimbro::Difference(largest, largest); }, 0},
+        {"quotient underflowing", [] { return zimbro::Quotient(1e-300, 1e300); }, 0},
+        {"product of zero and the largest", [=] { return zimbro::Product(0, largest); }, 0},
+        {"square of three", [] { return zimbro::Square(3); }, 9},
+        {"square root of zero", [] { return zimbro::SquareRoot(0); }, 0},
+    };
+    for (const FormulaCase& c : cases)
+        EXPECT_EQ(c.formula(), c.expected) << c.name;
 }
 
 } // namespace

@@ -60,6 +60,8 @@ TEST_F(Press, FormulaFailureLeavesNoHalfResult)
         {"b, h height tiny beside the hypotenuse", HypotenuseHeight, "1000000000", "1", failure},
         {"R, h radius of twenty digits over height 1", RadiusHeight, "99999999999999999999", "1", failure},
         {"R, h nearly a half circle of 2e9", RadiusHeight, "1000000000", "999999998", failure},
+        {"a, b twice the hypotenuse beyond the double range", ChordHypotenuse, "1", std::string(308, '9'), failure},
+        {"R, h twice the radius beyond the double range", RadiusHeight, std::string(308, '9'), "1", failure},
     };
     for (const RefusalCase& c : cases)
         ExpectRefusalAfterGoodPress(c, PressOutcome::Refused, true);
