@@ -24,18 +24,31 @@ struct ArchState {
 // Shows one message (UTF-8) and returns once the user has dismissed it.
 using MessageReporter = std::function<void(const std::string& text)>;
 
-// Each solver expects its two given fields filled (an angle in degrees in
-// TangentAngle). It either reports the first failed check and writes nothing,
-// or writes the other quantities and sets `calculated`.
+// Each solver expects its two given fields filled (lengths in cm, an angle in
+// degrees in TangentAngle) and reads no other field. It either reports the
+// first broken limit and writes nothing, or writes the other quantities and
+// ComplementAngle (angles in radians) and sets `calculated`. A result beyond
+// the double range, or rounded to zero, is refused with a message too.
+
+// 0 < Span, 0 < Height <= Span / 2.
 void SolveSpanHeight(ArchState& state, bool& calculated, const MessageReporter& report);
+// 0 < Span < ArcLength; the only solver that yields arches taller than a semicircle.
 void SolveSpanArc(ArchState& state, bool& calculated, const MessageReporter& report);
+// 0 < Span <= 1200, Span / 2 <= BendRadius.
 void SolveSpanRadius(ArchState& state, bool& calculated, const MessageReporter& report);
+// 0 < TangentAngle <= 90 degrees, 0 < Span.
 void SolveSpanAngle(ArchState& state, bool& calculated, const MessageReporter& report);
+// 0 < Height <= ArcLength / pi, 0 < ArcLength.
 void SolveHeightArc(ArchState& state, bool& calculated, const MessageReporter& report);
+// 0 < Height <= BendRadius.
 void SolveHeightRadius(ArchState& state, bool& calculated, const MessageReporter& report);
+// 0 < TangentAngle <= 90 degrees, 0 < Height.
 void SolveHeightAngle(ArchState& state, bool& calculated, const MessageReporter& report);
+// 0 < ArcLength <= 1200, ArcLength <= pi * BendRadius, 0 < BendRadius.
 void SolveArcRadius(ArchState& state, bool& calculated, const MessageReporter& report);
+// 0 < TangentAngle <= 90 degrees, 0 < ArcLength <= 1200.
 void SolveArcAngle(ArchState& state, bool& calculated, const MessageReporter& report);
+// 0 < TangentAngle <= 90 degrees, 0 < BendRadius.
 void SolveRadiusAngle(ArchState& state, bool& calculated, const MessageReporter& report);
 
 // The five quantities a request may overwrite; ComplementAngle is derived on restore.
@@ -50,8 +63,10 @@ struct SavedState {
 void SaveState(const ArchState& state, SavedState& saved);
 void RestoreState(const SavedState& saved, ArchState& state);
 
-// One calculation request: stores both values (an angle in degrees), runs the
-// one solver of the pair and restores the previous arch if it refuses.
+// One calculation request: saves the arch, stores both values into the fields
+// of their kinds (lengths in cm, an angle in degrees), runs the one solver of
+// the pair and restores the saved arch if it refuses. Two equal kinds, or a
+// value that is not finite, are refused before anything is stored.
 // Returns true when the solver succeeded.
 bool CalculateFromPair(ArchState& state, SavedState& saved, bool& calculated,
                        TArchParam first, double firstValue,

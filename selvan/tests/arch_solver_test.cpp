@@ -1,1 +1,295 @@
+#include "arch_request.h"
+#include "arch_solver.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace selvan;
+
+namespace {
+
+constexpr long double HalfPi = 1.5707963267948966193L;
+constexpr double DegreesPerRadian = 57.295779513082320877;
+
+// The default arch, span 500 and height 125, to full double accuracy.
+constexpr double DefaultSpan = 500;
+constexpr double DefaultHeight = 125;
+constexpr double DefaultRadius = 312.5;
+constexpr double DefaultAngle = 0.92729521800161223243; // 2 atan(1/2)
+constexpr double DefaultArc = 2 * DefaultAngle * DefaultRadius;
+
+const std::string AngleMessage = "Угол касательной должен быть >0 и <=90 градусам.";
+const std::string SameKindMessage = "По одному параметру считать нельзя!";
+
+const TArchParam AllKinds[] = {pkSpan, pkHeight, pkArcLength, pkBendRadius, pkTangentAngle};
+
+// The five quantities; the angle in radians.
+struct Quantities {
+    double span;
+    double height;
+    double arc;
+    double radius;
+    double angle;
+};
+
+void ExpectQuantities(const ArchState& arch, const Quantities& expected, double relativeTolerance)
+{
+    const auto near = [&](double actual, double wanted, const char* name) {
+        EXPECT_NEAR(actual, wanted, std::fabs(wanted) * relativeTolerance) << name;
+    };
+    near(arch.Span, expected.span, "span");
+    near(arch.Height, expected.height, "height");
+    near(arch.ArcLength, expected.arc, "arc length");
+    near(arch.BendRadius, expected.radius, "bend radius");
+    near(arch.TangentAngle, expected.angle, "tangent angle");
+    EXPECT_EQ(arch.ComplementAngle, static_cast<double>(HalfPi - arch.TangentAngle));
+}
+
+double DefaultValueOf(TArchParam kind)
+{
+    switch (kind) {
+    case pkSpan: return DefaultSpan;
+    case pkHeight: return DefaultHeight;
+    case pkArcLength: return DefaultArc;
+    case pkBendRadius: return DefaultRadius;
+    case pkTangentAngle: return DefaultAngle * DegreesPerRadian;
+    }
+    return NAN;
+}
+
+bool Searched(TArchParam first, TArchParam second)
+{
+    const auto either = [&](TArchParam kind) { return first == kind || second == kind; };
+    return either(pkArcLength) && (either(pkSpan) || either(pkHeight));
+}
+
+TEST(ArchSolver, DefaultArchAtWindowCreation)
+{
+    const ArchWindow window;
+    EXPECT_TRUE(window.calculated);
+    EXPECT_TRUE(window.messages.empty());
+    ExpectQuantities(window.state, {DefaultSpan, DefaultHeight, DefaultArc, DefaultRadius, DefaultAngle}, 1e-15);
+    EXPECT_NEAR(window.state.ComplementAngle, 0.6435011, 1e-7);
+}
+
+// Every pair of kinds, in both orders, given from the default arch must give
+// that arch back; the searches only to their tolerance.
+TEST(ArchSolver, EveryPairSolvesTheDefaultArch)
+{
+    for (const TArchParam first : AllKinds) {
+        for (const TArchParam second : AllKinds) {
+            if (first == second)
+                continue;
+            SCOPED_TRACE(testing::Message() << "kinds " << first << " and " << second);
+            ArchWindow window;
+            ASSERT_TRUE(window.Calculate(first, DefaultValueOf(first), second, DefaultValueOf(second)));
+            EXPECT_TRUE(window.messages.empty());
+            ExpectQuantities(window.state, {DefaultSpan, DefaultHeight, DefaultArc, DefaultRadius, DefaultAngle},
+                             Searched(first, second) ? 1e-3 : 1e-13);
+
+            ArchWindow swapped;
+            ASSERT_TRUE(swapped.Calculate(second, DefaultValueOf(second), first, DefaultValueOf(first)));
+            EXPECT_EQ(swapped.state, window.state);
+        }
+    }
+}
+
+struct SolvedCase {
+    const char* name;
+    TArchParam first;
+    double firstValue;
+    TArchParam second;
+    double secondValue;
+    Quantities expected;
+    double relativeTolerance;
+};
+
+TEST(ArchSolver, SolvesKnownArches)
+{
+    const double pi = 3.14159265358979323846;
+    const std::vector<SolvedCase> cases = {
+        {"span 600, radius 400", pkSpan, 600, pkBendRadius, 400,
+         {600, 135.42486889354092, 678.4496631851848, 400, 0.848062078981481}, 1e-14},
+        {"semicircle from span 200, height 100", pkSpan, 200, pkHeight, 100, {200, 100, 100 * pi, 100, pi / 2}, 1e-15},
+        {"semicircle from radius 100, angle 90", pkBendRadius, 100, pkTangentAngle, 90,
+         {200, 100, 100 * pi, 100, pi / 2}, 1e-15},
+        {"semicircle from height 100, radius 100", pkHeight, 100, pkBendRadius, 100,
+         {200, 100, 100 * pi, 100, pi / 2}, 1e-15},
+        {"semicircle from arc just below 100 pi, radius 100", pkArcLength, 314.159265358979, pkBendRadius, 100,
+         {200, 100, 314.159265358979, 100, pi / 2}, 1e-14},
+        {"span at its limit 1200, radius 600", pkSpan, 1200, pkBendRadius, 600, {1200, 600, 600 * pi, 600, pi / 2},
+         1e-15},
+        {"arc at its limit 1200, radius 1000", pkArcLength, 1200, pkBendRadius, 1000,
+         {1129.2849467900708, 174.66438509032167, 1200, 1000, 0.6}, 1e-14},
+        {"arc at its limit 1200, angle 45", pkArcLength, 1200, pkTangentAngle, 45,
+         {1080.3795793885272, 223.75393714683392, 1200, 763.9437268410976, pi / 4}, 1e-14},
+        {"span 2000 beyond the radius solver's limit, angle 30", pkSpan, 2000, pkTangentAngle, 30,
+         {2000, 267.94919243112264, 2094.3951023931954, 2000, pi / 6}, 1e-14},
+        {"height 100, angle 60", pkHeight, 100, pkTangentAngle, 60, {346.41016151377556, 100, 418.8790204786392, 200, pi / 3},
+         1e-14},
+        // The searches stop at the first candidate within tolerance, below the exact angle.
+        {"span 500, arc 600", pkSpan, 500, pkArcLength, 600, {500, 140.895, 600, 292.244, 1.02642}, 5e-6},
+        {"span 100, arc 1000: taller than a semicircle", pkSpan, 100, pkArcLength, 1000,
+         {100, 342.992, 1000, 175.140, 2.85208}, 5e-6},
+        {"height 125, arc 579.5594", pkHeight, 125, pkArcLength, 579.5594, {500.081, 125, 579.5594, 312.667, 0.92680},
+         5e-6},
+        {"height 0.01, arc 1000: the first candidate", pkHeight, 0.01, pkArcLength, 1000,
+         {1000, 0.01, 1000, 50000000, 0.00001}, 1e-10},
+    };
+    for (const SolvedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchWindow window;
+        EXPECT_TRUE(window.Calculate(c.first, c.firstValue, c.second, c.secondValue));
+        EXPECT_TRUE(window.messages.empty());
+        ExpectQuantities(window.state, c.expected, c.relativeTolerance);
+    }
+}
+
+TEST(ArchSolver, SearchesStoreTheCandidateItself)
+{
+    ArchWindow window;
+    ASSERT_TRUE(window.Calculate(pkHeight, 0.01, pkArcLength, 1000));
+    EXPECT_EQ(window.state.TangentAngle, 0.00001);
+    ASSERT_TRUE(window.Calculate(pkSpan, 500, pkArcLength, 600));
+    EXPECT_LT(window.state.TangentAngle, 1.02642 + 1e-9);
+}
+
+struct RefusedCase {
+    const char* name;
+    TArchParam first;
+    double firstValue;
+    TArchParam second;
+    double secondValue;
+    std::string message;
+};
+
+// Each refusal shows only the first broken limit and leaves the arch exactly
+// as it was before the request.
+TEST(ArchSolver, RefusesBrokenLimits)
+{
+    const std::vector<RefusedCase> cases = {
+        {"span-height: span zero", pkSpan, 0, pkHeight, 125, "Пролет арки должен быть больше нуля."},
+        {"span-height: height zero", pkSpan, 500, pkHeight, 0, "Высота арки должна быть больше нуля."},
+        {"span-height: height above half the span", pkSpan, 500, pkHeight, 300,
+         "Высота арки должна быть меньше либо равна 1/2 пролета арки."},
+        {"span-arc: negative span", pkSpan, -1, pkArcLength, 600, "Пролет арки должен быть больше нуля."},
+        {"span-arc: arc zero", pkSpan, 500, pkArcLength, 0, "Длина дуги должна быть больше нуля."},
+        {"span-arc: arc equal to span", pkSpan, 500, pkArcLength, 500, "Длина дуги должна быть больше пролета арки."},
+        {"span-radius: span just above 1200", pkSpan, 1200.0001, pkBendRadius, 700,
+         "Пролет должен быть больше нуля и меньше или равен 1200см."},
+        {"span-radius: span zero", pkSpan, 0, pkBendRadius, 700,
+         "Пролет должен быть больше нуля и меньше или равен 1200см."},
+        {"span-radius: radius zero", pkSpan, 600, pkBendRadius, 0, "Радиус изгиба должен быть больше нуля."},
+        {"span-radius: radius below half the span", pkSpan, 600, pkBendRadius, 299.99,
+         "Радиус изгиба должен быть больше или равен 1/2 пролета."},
+        {"span-angle: angle 0", pkSpan, 500, pkTangentAngle, 0, AngleMessage},
+        {"span-angle: angle checked before the span", pkSpan, 0, pkTangentAngle, 90.0001, AngleMessage},
+        {"span-angle: span zero", pkSpan, 0, pkTangentAngle, 45, "Пролет арки должен быть больше нуля."},
+        {"height-arc: height zero", pkHeight, 0, pkArcLength, 600, "Высота арки должна быть больше нуля."},
+        {"height-arc: arc zero", pkHeight, 100, pkArcLength, 0, "Длина дуги должна быть больше нуля."},
+        {"height-arc: height above arc over pi", pkHeight, 100, pkArcLength, 314,
+         "Высота арки должна быть меньше либо равна отношения длины арки к pi."},
+        {"height-radius: radius zero", pkHeight, 100, pkBendRadius, 0, "Радиус изгиба должен быть больше нуля."},
+        {"height-radius: height above radius", pkHeight, 100.0001, pkBendRadius, 100,
+         "Высота дуги должна быть меньше или равна радиусу изгиба."},
+        {"height-angle: negative angle", pkHeight, 100, pkTangentAngle, -5, AngleMessage},
+        {"height-angle: height zero", pkHeight, 0, pkTangentAngle, 45, "Высота арки должна быть больше нуля."},
+        {"arc-radius: arc just above 1200", pkArcLength, 1200.0001, pkBendRadius, 1000,
+         "Длина дуги должна быть больше нуля и меньше либо равна 1200см."},
+        {"arc-radius: radius zero", pkArcLength, 600, pkBendRadius, 0, "Радиус изгиба должен быть больше нуля."},
+        // The double nearest to 100 pi lies above the extended product pi * 100.
+        {"arc-radius: arc the double nearest 100 pi", pkArcLength, 314.15926535897932, pkBendRadius, 100,
+         "Длина дуги должна быть меньше или равена R*pi."},
+        {"arc-angle: angle just above 90", pkArcLength, 600, pkTangentAngle, 90.0001, AngleMessage},
+        {"arc-angle: arc just above 1200", pkArcLength, 1200.0001, pkTangentAngle, 45,
+         "Длина дуги должна быть больше нуля и меньше либо равна 1200см."},
+        {"radius-angle: angle 100 and radius 0, angle first", pkBendRadius, 0, pkTangentAngle, 100, AngleMessage},
+        {"radius-angle: angle 120 leaves the angle in radians", pkTangentAngle, 120, pkBendRadius, 100, AngleMessage},
+        {"radius-angle: radius zero", pkBendRadius, 0, pkTangentAngle, 45, "Радиус изгиба должен быть больше нуля."},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchWindow window;
+        const ArchState before = window.state;
+        EXPECT_FALSE(window.Calculate(c.first, c.firstValue, c.second, c.secondValue));
+        EXPECT_EQ(window.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(window.state, before);
+        EXPECT_FALSE(window.calculated);
+    }
+}
+
+// A solver called directly writes nothing when it refuses, the flag included.
+TEST(ArchSolver, RefusingSolverWritesNothing)
+{
+    using Solver = void (*)(ArchState&, bool&, const MessageReporter&);
+    const std::vector<std::pair<const char*, Solver>> solvers = {
+        {"span-height", SolveSpanHeight},     {"span-arc", SolveSpanArc},
+        {"span-radius", SolveSpanRadius},     {"span-angle", SolveSpanAngle},
+        {"height-arc", SolveHeightArc},       {"height-radius", SolveHeightRadius},
+        {"height-angle", SolveHeightAngle},   {"arc-radius", SolveArcRadius},
+        {"arc-angle", SolveArcAngle},         {"radius-angle", SolveRadiusAngle},
+    };
+    for (const auto& [name, solve] : solvers) {
+        for (const bool flag : {false, true}) {
+            SCOPED_TRACE(testing::Message() << name << (flag ? ", flag set" : ", flag clear"));
+            ArchState arch{0.5, -1, -1, -1, -1, -1};
+            const ArchState before = arch;
+            bool calculated = flag;
+            int reports = 0;
+            solve(arch, calculated, [&](const std::string&) { ++reports; });
+            EXPECT_EQ(arch, before);
+            EXPECT_EQ(calculated, flag);
+            EXPECT_EQ(reports, 1);
+        }
+    }
+}
+
+TEST(CalculationRequest, RefusesEqualKindsWithoutRunningASolver)
+{
+    for (const TArchParam kind : AllKinds) {
+        for (const auto& [first, second] : {std::pair{100.0, 50.0}, std::pair{-1.0, 1e6}}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", values " << first << " and " << second);
+            ArchWindow window;
+            const ArchState before = window.state;
+            EXPECT_FALSE(window.Calculate(kind, first, kind, second));
+            EXPECT_EQ(window.messages, std::vector<std::string>{SameKindMessage});
+            EXPECT_EQ(window.state, before);
+            EXPECT_FALSE(window.calculated);
+        }
+    }
+}
+
+TEST(CalculationRequest, RestoresTheArchOfTheLastSuccess)
+{
+    ArchWindow window;
+    const ArchState defaultArch = window.state;
+    ASSERT_TRUE(window.Calculate(pkSpan, 600, pkBendRadius, 400));
+    EXPECT_TRUE(window.calculated);
+    EXPECT_EQ(window.saved.Span, defaultArch.Span);
+    EXPECT_EQ(window.saved.Height, defaultArch.Height);
+    EXPECT_EQ(window.saved.TangentAngle, defaultArch.TangentAngle);
+    EXPECT_EQ(window.saved.ArcLength, defaultArch.ArcLength);
+    EXPECT_EQ(window.saved.BendRadius, defaultArch.BendRadius);
+
+    const ArchState solved = window.state;
+    EXPECT_FALSE(window.Calculate(pkTangentAngle, 120, pkBendRadius, 400));
+    EXPECT_EQ(window.state, solved);
+}
+
+// While the message is shown the entered values stand in the arch, the angle
+// still in degrees; the restore follows once it is dismissed.
+TEST(CalculationRequest, MessageSeesTheEnteredValues)
+{
+    ArchWindow window;
+    ArchState shown{};
+    EXPECT_FALSE(CalculateFromPair(window.state, window.saved, window.calculated, pkBendRadius, 0, pkTangentAngle,
+                                   100, [&](const std::string&) { shown = window.state; }));
+    EXPECT_EQ(shown.TangentAngle, 100);
+    EXPECT_EQ(shown.BendRadius, 0);
+    EXPECT_EQ(shown.Span, DefaultSpan);
+}
+
+} // namespace
