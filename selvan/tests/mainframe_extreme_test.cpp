@@ -1,0 +1,64 @@
+#include "mainframe_harness.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+using selvan::MainFrameHarness;
+
+namespace {
+
+bool AllFinite(const selvan::ArchState& arch)
+{
+    for (double quantity : {arch.ComplementAngle, arch.Height, arch.Span, arch.TangentAngle, arch.ArcLength,
+                            arch.BendRadius})
+        if (!std::isfinite(quantity))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Whatever is typed, the window keeps a finite arch and still paints.
+class MainFrameExtremeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void extremeEntries_data()
+    {
+        QTest::addColumn<int>("firstKind");
+        QTest::addColumn<int>("secondKind");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        const int span = selvan::pkSpan, height = selvan::pkHeight, arc = selvan::pkArcLength,
+                  radius = selvan::pkBendRadius, angle = selvan::pkTangentAngle;
+        QTest::newRow("largest span and height") << span << height << "1e308" << "1e307";
+        QTest::newRow("subnormal span and height") << span << height << "1e-308" << "1e-309";
+        QTest::newRow("height vanishing against the span") << span << height << "1e300" << "1e-300";
+        QTest::newRow("angle too small for its cosine") << height << angle << "1" << "1e-12";
+        QTest::newRow("radius whose arc overflows") << radius << angle << "1e308" << "90";
+        QTest::newRow("arc far longer than the span") << span << arc << "1e-300" << "1e300";
+        QTest::newRow("negative largest values") << arc << radius << "-1.7e308" << "-1.7e308";
+        QTest::newRow("smallest subnormal radius") << height << radius << "4.9e-324" << "4.9e-324";
+    }
+    void extremeEntries()
+    {
+        QFETCH(int, firstKind);
+        QFETCH(int, secondKind);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        MainFrameHarness h;
+        h.Choose("cmbParam1", firstKind);
+        h.Choose("cmbParam2", secondKind);
+        h.Calculate(first, second);
+        QVERIFY(AllFinite(h.Frame.CurrentArch()));
+        QVERIFY(AllFinite(h.Frame.DisplayedArch()));
+        QVERIFY(!h.ClientArea()->grab().isNull());
+        QVERIFY(!h.Result().contains("NAN") && !h.Result().contains("INF"));
+    }
+};
+
+QTEST_MAIN(MainFrameExtremeTest)
+#include "mainframe_extreme_test.moc"
