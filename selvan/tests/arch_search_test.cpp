@@ -119,27 +119,31 @@ TEST(ArcSearch, MatchesThePlainScanOnItsWorstCases)
 // a binade's spacing makes every extended sum a tie for the rounding to double.
 long double UlpsFromOne(double x) { return (static_cast<long double>(x) - 1) * 0x1p52L; }
 
+struct TieScan {
+    const char* name;
+    FixedStepScan scan;
+};
+
+const TieScan TieScans[] = {
+    {"ties from an odd start", {1 + 0x1p-52, 1.5L * 0x1p-52L, 1 + 0x1p-43}},
+    {"ties from an even start", {1 + 0x1p-51, 1.5L * 0x1p-52L, 1 + 0x1p-43}},
+    {"ties of an odd step", {1 + 0x1p-52, 3.5L * 0x1p-52L, 1 + 0x1p-42}},
+    {"ties of an even step", {1 + 0x1p-52, 2.5L * 0x1p-52L, 1 + 0x1p-42}},
+    {"ties after a binade without them", {1 - 0x1p-44, 1.5L * 0x1p-52L, 1 + 0x1p-43}},
+    {"no ties, a step below one double", {1 - 0x1p-44, 0.7L * 0x1p-52L, 1 + 0x1p-44}},
+};
+constexpr long double TieTolerance = 2.5L;
+
 TEST(ArcSearch, FollowsStepsThatRoundFromTies)
 {
-    struct TieScan {
-        const char* name;
-        FixedStepScan scan;
-    };
-    const TieScan scans[] = {
-        {"ties from an odd start", {1 + 0x1p-52, 1.5L * 0x1p-52L, 1 + 0x1p-43}},
-        {"ties from an even start", {1 + 0x1p-51, 1.5L * 0x1p-52L, 1 + 0x1p-43}},
-        {"ties of an odd step", {1 + 0x1p-52, 3.5L * 0x1p-52L, 1 + 0x1p-42}},
-        {"ties after a binade without them", {1 - 0x1p-44, 1.5L * 0x1p-52L, 1 + 0x1p-43}},
-        {"no ties, a step below one double", {1 - 0x1p-44, 0.7L * 0x1p-52L, 1 + 0x1p-44}},
-    };
-    for (const TieScan& c : scans) {
+    for (const TieScan& c : TieScans) {
         SCOPED_TRACE(c.name);
         const long double first = UlpsFromOne(c.scan.start);
         const long double last = UlpsFromOne(c.scan.limit);
         for (long double target = first; target <= last; target += (last - first) / 97) {
-            const auto expected = PlainScan(c.scan, UlpsFromOne, target, 2.5L);
+            const auto expected = PlainScan(c.scan, UlpsFromOne, target, TieTolerance);
             ASSERT_TRUE(expected.has_value());
-            EXPECT_EQ(FindFirstWithin(c.scan, UlpsFromOne, target, 2.5L), expected) << static_cast<double>(target);
+            EXPECT_EQ(FindFirstWithin(c.scan, UlpsFromOne, target, TieTolerance), expected) << static_cast<double>(target);
         }
     }
 }
@@ -175,12 +179,12 @@ TEST(ArcSearch, EvaluatesFewCandidates)
         long double tolerance;
         int mostEvaluations;
     };
-    const CountedCase cases[] = {
+    std::vector<CountedCase> cases = {
         {"span 1, arc 1200: 314,000 candidates", SpanArcScan, SpanArcRatio, 1.0L / 1200, ArcScanTolerance, 64},
         {"height arc / pi: 157,000 candidates", HeightArcScan, HeightArcRatio, 1 / Pi, ArcScanTolerance, 64},
-        {"ties from an odd start: 257 candidates", {1 + 0x1p-52, 1.5L * 0x1p-52L, 1 + 0x1p-43}, UlpsFromOne, 500, 2.5L,
-         24},
     };
+    for (const TieScan& tie : TieScans)
+        cases.push_back({tie.name, tie.scan, UlpsFromOne, UlpsFromOne(tie.scan.limit) - 3, TieTolerance, 24});
     for (const CountedCase& c : cases) {
         SCOPED_TRACE(c.name);
         int evaluations = 0;

@@ -148,6 +148,37 @@ TEST(ArchSolver, SolvesKnownArches)
     }
 }
 
+// Extended precision and the order of operations decide the last bits; each
+// row differs in its last digits from the same formula in another order or in
+// double precision.
+TEST(ArchSolver, KeepsTheLastBitsOfItsFormulas)
+{
+    struct ExactCase {
+        const char* name;
+        TArchParam first;
+        double firstValue;
+        TArchParam second;
+        double secondValue;
+        double ArchState::*field;
+        double expected;
+    };
+    const ExactCase cases[] = {
+        {"arc length as the fraction 2T/2pi of the circumference", pkBendRadius, 7, pkTangentAngle, 0.19,
+         &ArchState::ArcLength, 0.046425758103049171},
+        {"height as R - cos T R", pkSpan, 1, pkTangentAngle, 1, &ArchState::Height, 0.0043634338953793938},
+        {"height from span and radius in extended precision", pkSpan, 600, pkBendRadius, 400, &ArchState::Height,
+         135.42486889354095},
+        {"complement of a semicircle", pkSpan, 200, pkHeight, 100, &ArchState::ComplementAngle,
+         6.1257422745431001e-17},
+    };
+    for (const ExactCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchWindow window;
+        ASSERT_TRUE(window.Calculate(c.first, c.firstValue, c.second, c.secondValue));
+        EXPECT_EQ(window.state.*c.field, c.expected);
+    }
+}
+
 TEST(ArchSolver, SearchesStoreTheCandidateItself)
 {
     ArchWindow window;
