@@ -111,6 +111,15 @@ TEST(ArchSolverExtreme, RequestRefusesValuesThatAreNotFinite)
     }
 }
 
+TEST(ArchSolverExtreme, RequestRefusesAKindOutsideTheList)
+{
+    ArchWindow window;
+    const ArchState before = window.state;
+    EXPECT_FALSE(window.Calculate(static_cast<TArchParam>(5), 100, pkSpan, 100));
+    EXPECT_EQ(window.messages, std::vector<std::string>{OutOfRangeMessage});
+    EXPECT_EQ(window.state, before);
+}
+
 using Solver = void (*)(ArchState&, bool&, const MessageReporter&);
 
 struct DirectCase {
