@@ -46,21 +46,23 @@ TAboutBox::TAboutBox(QWidget* parent)
     archIMG->resize(105, 97);
     lbAbout = PlaceBoldLabel(this, "lbAbout", {120, 8});
     lbURL = PlaceBoldLabel(this, "lbURL", {120, 88});
-    SetCaption(*lbURL, "trevian.example.org");
+    lbURL->setText(QStringLiteral("trevian.example.org"));
     FormCreate();
 }
 
 void TAboutBox::FormCreate()
 {
-    SetCaption(*lbAbout, "Trevian SELVAN\rВерсия 1.0\r\rTrevian, 2026");
+    lbAbout->setText(CaptionText("Trevian SELVAN\rВерсия 1.0\r\rTrevian, 2026"));
 }
 
 void TAboutBox::showEvent(QShowEvent* event)
 {
-    // The picture is decoded on first show only: most runs never open this window.
+    // Most runs never open this window, so the picture is decoded and the
+    // labels measured (which loads the bold font) only when it first shows.
     if (archIMG->pixmap().isNull()) {
         archIMG->setPixmap(QPixmap(QStringLiteral(":/selvan/arch_canopy.png")));
-        archIMG->adjustSize();
+        for (QLabel* label : {archIMG, lbAbout, lbURL})
+            label->adjustSize();
     }
     QDialog::showEvent(event);
 }

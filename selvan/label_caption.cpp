@@ -4,10 +4,14 @@
 
 namespace selvan {
 
+QString CaptionText(const std::string& caption)
+{
+    return QString::fromStdString(caption).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 void SetCaption(QLabel& label, const std::string& caption)
 {
-    // QLabel breaks plain text only at a line feed.
-    const QString shown = QString::fromStdString(caption).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QString shown = CaptionText(caption);
     if (shown == label.text())
         return;
     label.setText(shown);

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QString>
+
 #include <string>
 
 class QLabel;
 
 namespace selvan {
 
-// Sets a label's caption the classic way: a carriage return breaks the line,
-// an unchanged caption is ignored (so no repaint), and the label takes the
-// size of its text. `caption` is UTF-8.
+// A caption as a label shows it: a carriage return breaks the line, which
+// QLabel does only at a line feed. `caption` is UTF-8.
+QString CaptionText(const std::string& caption);
+
+// Sets a label's caption the classic way: an unchanged caption is ignored
+// (so no repaint), and the label takes the size of its text.
 void SetCaption(QLabel& label, const std::string& caption);
 
 } // namespace selvan

@@ -116,6 +116,9 @@ void TMainFrame::CreateMenu()
 {
     SimpleMainMenu = menuBar();
     SimpleMainMenu->setObjectName(QStringLiteral("SimpleMainMenu"));
+    // Always inside the window, also under a desktop's global menu bar, so
+    // the fixed layout below it is the same everywhere.
+    SimpleMainMenu->setNativeMenuBar(false);
     Selvan1 = SimpleMainMenu->addMenu(QStringLiteral("Программа"));
     Selvan1->setObjectName(QStringLiteral("Selvan1"));
     Exit1 = Selvan1->addAction(QStringLiteral("Выход"), this, &TMainFrame::Exit1Click);
