@@ -75,6 +75,9 @@ int TypedCharacter(const QKeyEvent& event)
         return enterCode;
     case Qt::Key_Backspace:
         return backspaceCode;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return 0; // moves the focus, as in every window
     default:
         break;
     }

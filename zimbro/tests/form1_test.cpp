@@ -147,11 +147,12 @@ void Form1Test::startUp()
     QCOMPARE(QApplication::focusWidget(), harness.Find("Picture1"));
     QCOMPARE(Shown(harness).size(), QSize(269, 429));
 
-    // The focus order runs from the picture through every control that takes the focus.
+    // Tab walks from the picture through every control that takes the focus, the boxes included.
     QStringList order;
-    for (QWidget* control = harness.Find("Picture1"); order.size() < 11; control = control->nextInFocusChain())
-        if (control->focusPolicy() & Qt::TabFocus)
-            order << control->objectName();
+    for (int step = 0; step < 11; ++step) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
     QCOMPARE(order, QStringList({"Picture1", "Text1", "Text2", "Text3", "List1", "Command1", "Text4", "Text5",
                         "Text6", "Command2", "Command3"}));
 }
