@@ -20,19 +20,8 @@ private slots:
     void anyKeys();
 
 private:
-    static Form1Services RecordingPrinter(PageRecord& record);
     static void VerifyResultsWhole(Form1Harness& harness);
 };
-
-Form1Services Form1FaultTest::RecordingPrinter(PageRecord& record)
-{
-    Form1Services services;
-    services.openPrinter = [&record](const QString& documentName) {
-        record = {documentName, {}, false};
-        return std::make_unique<RecordingPage>(record, true);
-    };
-    return services;
-}
 
 // The four results are all empty or all whole numbers.
 void Form1FaultTest::VerifyResultsWhole(Form1Harness& harness)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "form1.h"
+
 #include <QFont>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -87,3 +89,14 @@ private:
 
     mutable Engine engine;
 };
+
+// Form services whose printer hands out recording pages, each print filling record afresh.
+inline Form1Services RecordingPrinter(PageRecord& record, bool pagesFinish = true)
+{
+    Form1Services services;
+    services.openPrinter = [&record, pagesFinish](const QString& documentName) {
+        record = {documentName, {}, false};
+        return std::make_unique<RecordingPage>(record, pagesFinish);
+    };
+    return services;
+}

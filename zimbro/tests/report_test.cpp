@@ -24,18 +24,9 @@ const QString calculateText = QStringLiteral("Нажмите кнопку 'По�
 
 // A form that prints onto recording pages.
 struct PrintingForm {
-    explicit PrintingForm(bool pagesFinish = true)
-        : harness(ServicesFor(record, pagesFinish))
+    PrintingForm()
+        : harness(RecordingPrinter(record))
     {
-    }
-    static Form1Services ServicesFor(PageRecord& record, bool pagesFinish)
-    {
-        Form1Services services;
-        services.openPrinter = [&record, pagesFinish](const QString& documentName) {
-            record = {documentName, {}, false};
-            return std::make_unique<RecordingPage>(record, pagesFinish);
-        };
-        return services;
     }
     QStringList PrintedLines() const
     {
@@ -291,7 +282,7 @@ void ReportTest::printerFailures()
             return pdf;
         };
     } else {
-        services.openPrinter = [&record](const QString&) { return std::make_unique<RecordingPage>(record, false); };
+        services = RecordingPrinter(record, false);
     }
     Form1Harness harness(std::move(services));
     harness.Calculate(0, "1000", "100");
