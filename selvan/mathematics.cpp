@@ -21,6 +21,7 @@
 
 #include <numbers>
 #include <string>
+#include <utility>
 
 namespace selvan {
 namespace {
@@ -96,7 +97,9 @@ void TMainFrame::CreateControls()
     cmbThickness = PlaceList(ClientArea, "cmbThickness", {16, 256, 201, 21}, {});
     btnCalculate = Place<QPushButton>(ClientArea, "btnCalculate", {16, 288, 201, 25}, QStringLiteral("Считать!"));
     grResult = Place<QGroupBox>(ClientArea, "grResult", {16, 320, 201, 105}, QStringLiteral(" результат "));
+    // Opaque, so that rewriting the result label repaints the box and not the sketch.
     grResult->setBackgroundRole(QPalette::Button);
+    grResult->setAutoFillBackground(true);
     cpResult = Place<QLabel>(grResult, "cpResult", {8, 24, 0, 0});
     cpResult->setFont(ClassicFont(true));
 
