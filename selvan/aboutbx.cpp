@@ -1,7 +1,7 @@
 #include "aboutbx.h"
 
-#include "label_caption.h"
 #include "classic_font.h"
+#include "label_caption.h"
 
 #include <QLabel>
 #include <QPixmap>

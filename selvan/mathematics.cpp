@@ -2,9 +2,9 @@
 
 #include "aboutbx.h"
 #include "canvas.h"
+#include "classic_font.h"
 #include "label_caption.h"
 #include "number_text.h"
-#include "classic_font.h"
 
 #include <QComboBox>
 #include <QEvent>
