@@ -122,14 +122,16 @@ void RequireArc(const ArchState& state, TArchParam first, TArchParam second)
     const long double slack = RoundingSlack + 8 * LDBL_EPSILON / versine;
     const long double absolute = 8 * DBL_TRUE_MIN;
     Require(Near(state.Span, 2 * R * std::sin(T), slack * 2 * R + absolute), "span is not 2 R sin T", state);
-    Require(Near(state.Height, R * versine, slack * R + absolute), "height is not R (1 - cos T)", state);
 
     // The two searching solvers meet their given pair only to the search's tolerance.
+    const bool heightGiven = IsPair(first, second, pkHeight, pkArcLength);
+    if (!heightGiven)
+        Require(Near(state.Height, R * versine, slack * R + absolute), "height is not R (1 - cos T)", state);
     if (IsPair(first, second, pkSpan, pkArcLength)) {
         const long double ratio = static_cast<long double>(state.Span) / state.ArcLength;
         Require(Near(ratio, std::sin(T) / T, SearchSlack), "span / arc length misses the search's tolerance",
                 state);
-    } else if (IsPair(first, second, pkHeight, pkArcLength)) {
+    } else if (heightGiven) {
         const long double ratio = static_cast<long double>(state.Height) / state.ArcLength;
         Require(Near(ratio, versine / (2 * T), SearchSlack), "height / arc length misses the search's tolerance",
                 state);

@@ -1,0 +1,374 @@
+// Thousands of random user actions on the main window, from a fixed seed so
+// that a failure replays: list choices by key and through the popup, typed and
+// pasted entries, the calculate button, the menu, stray clicks and tabbing.
+// After every action the window must show the arch it holds, hold no NaN or
+// infinity, and a refused calculation must leave everything as it was.
+#include "mainframe_harness.h"
+#include "number_text.h"
+#include "sketch_plan.h"
+#include "../../tests/monkey_input.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QMenuBar>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <cmath>
+#include <cstring>
+
+using namespace selvan;
+using namespace monkey;
+
+namespace {
+
+constexpr int ActionsPerLocale = 10000;
+constexpr quint32 Seed = 20261222;
+constexpr long double HalfPi = 1.5707963267948966193L;
+// How often the sketch is rendered and looked at, besides after every accepted calculation.
+constexpr int RenderEvery = 200;
+
+// What a user may type or paste: numbers with either separator, exponents, signs,
+// letters, magnitudes beyond the double range and nothing at all.
+const QStringList Texts{
+    "", " ", "0", "-1", "500", "125", "250", "600,5", "600.5", "90", "90.0001", "1200", "1200.0001", "100",
+    "1000", "1e3", "1E-3", "2e308", "1e400", "-1e400", "1e-400", "4.9e-324", "1.7976931348623157e308",
+    "1e-10", "1e-300", "1e300", "0.00001", "314.1592", "abc", "1,2,3", "1..2", "e5", "+", "-", ".", ",",
+    " 12 ", "0x10", "inf", "nan", "NaN", "\u0661\u0662", QString(400, '9'), "12e", "--5", "5-"};
+const QString TypedAlphabet = QStringLiteral("0123456789.,eE+- xa");
+const QStringList KindInitials{"п", "в", "д", "р", "у"};
+
+bool SameBits(const ArchState& a, const ArchState& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool AllFinite(const ArchState& arch)
+{
+    for (double field : {arch.ComplementAngle, arch.Height, arch.Span, arch.TangentAngle, arch.ArcLength,
+                         arch.BendRadius})
+        if (!std::isfinite(field))
+            return false;
+    return true;
+}
+
+std::string Separator()
+{
+    return QLocale().decimalPoint().toStdString();
+}
+
+long double QuantityOf(const ArchState& arch, int kind)
+{
+    switch (kind) {
+    case pkSpan: return arch.Span;
+    case pkHeight: return arch.Height;
+    case pkArcLength: return arch.ArcLength;
+    case pkBendRadius: return arch.BendRadius;
+    default: return InDegrees(arch.TangentAngle);
+    }
+}
+
+bool IsPureRed(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+}
+
+// Closes the modal dialog that the next action opens, once its own message loop runs.
+void CloseModalSoon(int attempts = 100)
+{
+    QTimer::singleShot(0, [attempts] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        else if (attempts > 1)
+            CloseModalSoon(attempts - 1);
+    });
+}
+
+class Monkey {
+public:
+    explicit Monkey(MainFrameHarness& harness)
+        : h(harness), random(Seed)
+    {
+        for (const char* name : {"cmbParam1", "cmbParam2"}) {
+            auto* list = h.Child<QComboBox>(name);
+            QObject::connect(list, &QComboBox::activated, [this, list] { chosenList = list; });
+        }
+        QObject::connect(h.Child<QPushButton>("btnCalculate"), &QPushButton::clicked, [this] { ++presses; });
+    }
+
+    void Act()
+    {
+        chosenList = nullptr;
+        presses = 0;
+        const ArchState before = h.Frame.CurrentArch();
+        const std::size_t messagesBefore = h.Messages.size();
+        const QString entries[] = {Entry("edParam1"), Entry("edParam2")};
+        RandomAction();
+        CloseAllPopups();
+        if (!h.Frame.isVisible())
+            Reopen();
+        QVERIFY(presses <= 1);
+        if (presses == 1)
+            CheckCalculation(before, messagesBefore, entries);
+        else
+            QCOMPARE(h.Messages.size(), messagesBefore);
+        CheckChoice();
+        CheckShown();
+    }
+
+    void RenderAndCheckSketch()
+    {
+        const QImage image = h.ClientArea()->grab().toImage();
+        // The panel across the top holds the red arch, however flat or tall it is.
+        bool red = false;
+        for (int y = 0; y < 160 && !red; ++y)
+            for (int x = 0; x < image.width() && !red; ++x)
+                red = IsPureRed(image.pixel(x, y));
+        QVERIFY2(red, "the sketch shows no arch");
+    }
+
+private:
+    int Pick(int count) { return static_cast<int>(random.bounded(count)); }
+    QComboBox* AnyList() { return h.Child<QComboBox>(Pick(3) == 0 ? "cmbThickness" : Pick(2) ? "cmbParam1" : "cmbParam2"); }
+    QLineEdit* AnyEntry() { return h.Child<QLineEdit>(Pick(2) ? "edParam1" : "edParam2"); }
+    QString Entry(const char* name) { return h.Child<QLineEdit>(name)->text(); }
+
+    // A number the solvers may well accept, written with the locale's separator.
+    QString PlausibleNumber()
+    {
+        QString number = QString::number(1 + Pick(1500));
+        if (Pick(2))
+            number += QLocale().decimalPoint() + QString::number(Pick(100));
+        return number;
+    }
+
+    QString AnyText()
+    {
+        if (Pick(2))
+            return PlausibleNumber();
+        if (Pick(3) != 0)
+            return Texts[Pick(Texts.size())];
+        return RandomText(random, TypedAlphabet, 11);
+    }
+
+    void RandomAction()
+    {
+        switch (Pick(12)) {
+        case 0: ChooseByKey(); break;
+        case 1: ChooseFromPopup(); break;
+        case 2:
+        case 3: TypeIntoEntry(); break;
+        case 4: PasteIntoEntry(); break;
+        case 5: EraseInEntry(); break;
+        case 6:
+        case 7: PressCalculate(); break;
+        case 8: UseMenu(); break;
+        case 9: ClickAnywhere(); break;
+        case 10: QTest::keyClick(&h.Frame, Pick(2) ? Qt::Key_Tab : Qt::Key_Backtab); break;
+        default:
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &h.Frame,
+                            Pick(2) ? Qt::Key_Return : Qt::Key_Space);
+        }
+    }
+
+    void ChooseByKey()
+    {
+        QComboBox* list = AnyList();
+        list->setFocus();
+        static const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp,
+                                       Qt::Key_PageDown};
+        if (Pick(4) == 0)
+            TypeKeys(list, KindInitials[Pick(KindInitials.size())]);
+        else
+            QTest::keyClick(list, keys[Pick(std::size(keys))]);
+    }
+
+    void ChooseFromPopup()
+    {
+        QComboBox* list = AnyList();
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        if (Pick(2)) {
+            const QModelIndex item = view->model()->index(Pick(list->count()), 0);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+            return;
+        }
+        for (int steps = Pick(4); steps > 0; --steps)
+            QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Pick(3) ? Qt::Key_Return : Qt::Key_Escape);
+    }
+
+    void TypeIntoEntry()
+    {
+        QLineEdit* entry = AnyEntry();
+        QTest::mouseClick(entry, Qt::LeftButton);
+        if (Pick(3) != 0)
+            QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+        TypeKeys(entry, AnyText());
+    }
+
+    void PasteIntoEntry()
+    {
+        QLineEdit* entry = AnyEntry();
+        QApplication::clipboard()->setText(AnyText());
+        QTest::mouseClick(entry, Qt::LeftButton);
+        QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+        if (Pick(2)) {
+            QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
+            return;
+        }
+        PasteThroughContextMenu(entry);
+    }
+
+    void EraseInEntry()
+    {
+        QLineEdit* entry = AnyEntry();
+        entry->setFocus();
+        for (int keys = 1 + Pick(5); keys > 0; --keys)
+            QTest::keyClick(entry, Pick(2) ? Qt::Key_Backspace : Qt::Key_Delete);
+    }
+
+    void PressCalculate()
+    {
+        auto* button = h.Child<QPushButton>("btnCalculate");
+        if (Pick(4) == 0) {
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+
+    void UseMenu()
+    {
+        auto* bar = h.Child<QMenuBar>("SimpleMainMenu");
+        auto* menu = h.Child<QMenu>(Pick(2) ? "Selvan1" : "Help1");
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        if (!menu->isVisible() || Pick(3) == 0) {
+            CloseAllPopups();
+            return;
+        }
+        QAction* item = menu->actions().value(0);
+        // Exit only now and then: it closes the window, which the monkey then reopens.
+        if (item->objectName() == QLatin1String("Exit1") && Pick(4) != 0) {
+            CloseAllPopups();
+            return;
+        }
+        if (item->objectName() == QLatin1String("About1"))
+            CloseModalSoon();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    }
+
+    void ClickAnywhere()
+    {
+        QWidget* area = h.ClientArea();
+        ClickAt(area, QPoint(Pick(area->width()), Pick(area->height())));
+    }
+
+    void Reopen()
+    {
+        h.Frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h.Frame));
+    }
+
+    // An accepted calculation shows a new arch with no message; a refused one shows one
+    // message, or empties an entry that does not convert, and changes nothing else.
+    void CheckCalculation(const ArchState& before, std::size_t messagesBefore, const QString (&entries)[2])
+    {
+        const ArchState& after = h.Frame.CurrentArch();
+        const std::size_t messages = h.Messages.size() - messagesBefore;
+        QVERIFY2(messages <= 1, "one calculation showed several messages");
+        const bool unreadable = !StrToFloat(entries[0].toStdString(), Separator()) ||
+                                !StrToFloat(entries[1].toStdString(), Separator());
+        if (unreadable || messages == 1) {
+            QVERIFY2(SameBits(after, before), "a refused calculation changed the arch");
+        } else {
+            ++accepted;
+            RenderAndCheckSketch();
+        }
+        if (unreadable) {
+            // Only the first entry that does not convert is emptied.
+            const bool firstReads = StrToFloat(entries[0].toStdString(), Separator()).has_value();
+            QCOMPARE(messages, std::size_t{0});
+            QCOMPARE(Entry("edParam1"), firstReads ? entries[0] : QString());
+            QCOMPARE(Entry("edParam2"), firstReads ? QString() : entries[1]);
+            return;
+        }
+        QCOMPARE(Entry("edParam1"), entries[0]);
+        QCOMPARE(Entry("edParam2"), entries[1]);
+        if (messages == 1)
+            QVERIFY(!h.Messages.back().empty());
+    }
+
+    // A chosen kind shows its current value, a number that reads back.
+    void CheckChoice()
+    {
+        if (!chosenList)
+            return;
+        QLineEdit* entry = h.Child<QLineEdit>(chosenList->objectName() == "cmbParam1" ? "edParam1" : "edParam2");
+        const std::string expected = FormatValue(QuantityOf(h.Frame.CurrentArch(), chosenList->currentIndex()),
+                                                 Separator());
+        QCOMPARE(entry->text(), QString::fromStdString(expected));
+        QVERIFY(StrToFloat(expected, Separator()).has_value());
+    }
+
+    void CheckShown()
+    {
+        const ArchState& arch = h.Frame.CurrentArch();
+        QVERIFY2(AllFinite(arch), "the arch holds a NaN or an infinity");
+        QVERIFY2(SameBits(h.Frame.DisplayedArch(), arch), "the window shows another arch than it holds");
+        QCOMPARE(arch.ComplementAngle, static_cast<double>(HalfPi - arch.TangentAngle));
+        const QString expected = QString::fromStdString(ResultText(arch, Separator())).replace('\r', '\n');
+        QCOMPARE(h.Result(), expected);
+    }
+
+    MainFrameHarness& h;
+    QRandomGenerator random;
+    QComboBox* chosenList = nullptr;
+    int presses = 0;
+
+public:
+    int accepted = 0; // calculations that gave a new arch
+};
+
+} // namespace
+
+class MainFrameMonkeyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { KeepOffscreenNoticesOut(); }
+
+    void randomUse_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("point locale") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("comma locale") << QLocale(QLocale::Russian, QLocale::Russia);
+    }
+
+    void randomUse()
+    {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        // Exit closes the window now and then; the monkey reopens it and goes on.
+        QApplication::setQuitOnLastWindowClosed(false);
+        MainFrameHarness h;
+        Monkey monkey(h);
+        QElapsedTimer clock;
+        clock.start();
+        for (int action = 1; action <= ActionsPerLocale; ++action) {
+            monkey.Act();
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("after action %1 of seed %2").arg(action).arg(Seed)));
+            if (action % RenderEvery == 0)
+                monkey.RenderAndCheckSketch();
+        }
+        qInfo("%d actions in %lld ms: %d accepted calculations, %zu messages", ActionsPerLocale, clock.elapsed(),
+              monkey.accepted, h.Messages.size());
+    }
+};
+
+QTEST_MAIN(MainFrameMonkeyTest)
+#include "mainframe_monkey_test.moc"
