@@ -147,7 +147,9 @@ std::optional<double> FindFirstWithin(const FixedStepScan& scan, const ArchRatio
 {
     const auto deviation = [&](double x) { return target - ratio(x); };
     const auto within = [&](double x) { return std::fabs(deviation(x)) <= tolerance; };
-    if (!(scan.start <= scan.limit))
+    // A target or tolerance that is not finite matches no candidate; testing
+    // one would be an invalid operation on every candidate.
+    if (!std::isfinite(target) || !std::isfinite(tolerance) || !(scan.start <= scan.limit))
         return std::nullopt;
     if (within(scan.start))
         return scan.start;

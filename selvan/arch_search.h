@@ -25,7 +25,7 @@ struct FixedStepScan {
 double NextCandidate(double x, long double step);
 
 // The first candidate x with |target - ratio(x)| <= tolerance, or nullopt if no
-// candidate up to the limit qualifies. The ratio must be monotone over the
+// candidate up to the limit qualifies or the target or tolerance is not finite. The ratio must be monotone over the
 // candidates and change by less than 2 * tolerance from one candidate to the
 // next, so that the scan cannot step over the tolerance window. The cost grows
 // with the number of binades the candidates cross, not with their number.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 namespace selvan {
 namespace {
@@ -35,8 +36,36 @@ constexpr const char* AngleInLimit = "Угол касательной долже
 constexpr const char* OutOfRange = "Расчет невозможен: значения вне допустимого диапазона.";
 constexpr const char* SameKind = "По одному параметру считать нельзя!";
 
-// Every field keeps its value rounded to double; later steps read that double.
-double Stored(Extended value) { return static_cast<double>(value); }
+// Quiet comparisons: a NaN breaks the limit without raising the invalid flag.
+bool Above(Extended value, Extended limit) { return std::isgreater(value, limit); }
+bool AtMost(Extended value, Extended limit) { return std::islessequal(value, limit); }
+bool InRange(Extended value, Extended limit) { return Above(value, 0) && AtMost(value, limit); }
+
+// The extended values that round to a positive finite double lie strictly
+// between half the smallest subnormal and half an ulp above the largest double.
+constexpr Extended RoundsToZero = 0x1p-1075L;
+constexpr Extended RoundsToInfinity = 0x1.fffffffffffff8p1023L;
+
+// Every field keeps its value rounded to double, and later steps read that
+// double. A value that no positive finite double holds, or a quotient that
+// could not be formed, is not stored: the solver gives up rather than compute
+// on from it, and the rounding itself can never overflow.
+bool Store(double& field, std::optional<Extended> value)
+{
+    if (!value || !(std::isgreater(*value, RoundsToZero) && std::isless(*value, RoundsToInfinity)))
+        return false;
+    field = static_cast<double>(*value);
+    return true;
+}
+
+// Empty for a zero divisor. Dividends and divisors made from doubles keep the
+// quotient far inside the extended range.
+std::optional<Extended> Quotient(Extended dividend, Extended divisor)
+{
+    if (divisor == 0)
+        return std::nullopt;
+    return dividend / divisor;
+}
 
 Extended ArcSin(Extended x) { return std::atan2(x, std::sqrt(1 - x * x)); }
 Extended ArcCos(Extended x) { return std::atan2(std::sqrt(1 - x * x), x); }
@@ -50,10 +79,14 @@ Extended HeightFromSpan(Extended span, Extended radius)
 {
     return radius - std::sqrt(radius * radius - (0.5L * span) * (0.5L * span));
 }
-Extended RadiusFromSpan(Extended span, Extended angle) { return span / (std::sin(angle) * 2); }
-Extended RadiusFromHeight(Extended height, Extended angle) { return height / (1 - std::cos(angle)); }
-Extended RadiusFromArc(Extended arc, Extended angle) { return arc / (2 * angle); }
-double ComplementOf(double angle) { return Stored(HalfPi - angle); }
+// 1 - cos T is zero in extended precision for T below about 2.3e-10.
+std::optional<Extended> RadiusFromHeight(Extended height, Extended angle)
+{
+    return Quotient(height, 1 - std::cos(angle));
+}
+std::optional<Extended> RadiusFromSpan(Extended span, Extended angle) { return Quotient(span, std::sin(angle) * 2); }
+std::optional<Extended> RadiusFromArc(Extended arc, Extended angle) { return Quotient(arc, 2 * angle); }
+double ComplementOf(double angle) { return static_cast<double>(HalfPi - angle); }
 
 // One limit of a solver and the message shown when the values break it.
 struct Check {
@@ -61,8 +94,10 @@ struct Check {
     const char* message;
 };
 
-// Reports the first broken limit; true when the values keep them all.
-bool Accepted(std::initializer_list<Check> checks, const MessageReporter& report)
+// Reports the first broken limit. Given values that keep every limit but are
+// infinite leave no arch to compute and are refused as out of range.
+bool Admitted(std::initializer_list<Extended> given, std::initializer_list<Check> checks,
+              const MessageReporter& report)
 {
     for (const Check& check : checks) {
         if (!check.accepted) {
@@ -70,29 +105,24 @@ bool Accepted(std::initializer_list<Check> checks, const MessageReporter& report
             return false;
         }
     }
-    return true;
-}
-
-// A solved arch is kept only if every quantity is a positive finite double:
-// beyond the double range, or rounded away to zero, it is no arch to draw.
-bool Representable(const ArchState& arch)
-{
-    for (const double quantity : {arch.Height, arch.Span, arch.TangentAngle, arch.ArcLength, arch.BendRadius}) {
-        if (!(std::isfinite(quantity) && quantity > 0))
+    for (const Extended value : given) {
+        if (!std::isfinite(value)) {
+            report(OutOfRange);
             return false;
+        }
     }
     return true;
 }
 
-// The last step of every solver: the complement, then the whole solved arch
-// at once or, if it cannot be represented, nothing but the message.
-void Commit(ArchState& state, ArchState solved, bool& calculated, const MessageReporter& report)
+// The last step of every solver: the whole solved arch at once, its
+// complement included, or, if a quantity could not be stored, only the message.
+void Commit(ArchState& state, ArchState solved, bool stored, bool& calculated, const MessageReporter& report)
 {
-    solved.ComplementAngle = ComplementOf(solved.TangentAngle);
-    if (!Representable(solved)) {
+    if (!stored) {
         report(OutOfRange);
         return;
     }
+    solved.ComplementAngle = ComplementOf(solved.TangentAngle);
     state = solved;
     calculated = true;
 }
@@ -142,154 +172,159 @@ void SolveSpanHeight(ArchState& state, bool& calculated, const MessageReporter& 
 {
     const Extended span = state.Span;
     const Extended height = state.Height;
-    if (!Accepted({{span > 0, SpanPositive}, {height > 0, HeightPositive}, {height <= span / 2, HeightUpToHalfSpan}},
+    if (!Admitted({span, height},
+                  {{Above(span, 0), SpanPositive},
+                   {Above(height, 0), HeightPositive},
+                   {AtMost(height, span / 2), HeightUpToHalfSpan}},
                   report))
         return;
     ArchState solved = state;
-    solved.TangentAngle = Stored(2 * std::atan((2 * height) / span));
-    solved.BendRadius = Stored(RadiusFromHeight(height, solved.TangentAngle));
-    solved.ArcLength = Stored(ArcLengthOf(solved.TangentAngle, solved.BendRadius));
-    Commit(state, solved, calculated, report);
+    const bool stored = Store(solved.TangentAngle, 2 * std::atan((2 * height) / span)) &&
+                        Store(solved.BendRadius, RadiusFromHeight(height, solved.TangentAngle)) &&
+                        Store(solved.ArcLength, ArcLengthOf(solved.TangentAngle, solved.BendRadius));
+    Commit(state, solved, stored, calculated, report);
 }
 
 void SolveSpanArc(ArchState& state, bool& calculated, const MessageReporter& report)
 {
     const Extended span = state.Span;
     const Extended arc = state.ArcLength;
-    if (!Accepted({{span > 0, SpanPositive}, {arc > 0, ArcPositive}, {arc > span, ArcLongerThanSpan}}, report))
+    if (!Admitted({span, arc},
+                  {{Above(span, 0), SpanPositive}, {Above(arc, 0), ArcPositive}, {Above(arc, span), ArcLongerThanSpan}},
+                  report))
         return;
-    const auto angle = SearchAngle(SpanArcScan, SpanArcRatio, span / arc);
-    if (!angle) {
-        report(OutOfRange);
-        return;
-    }
     ArchState solved = state;
-    solved.TangentAngle = *angle;
-    solved.BendRadius = Stored(RadiusFromSpan(span, solved.TangentAngle));
-    solved.Height = Stored(HeightOf(solved.TangentAngle, solved.BendRadius));
-    Commit(state, solved, calculated, report);
+    const bool stored = Store(solved.TangentAngle, SearchAngle(SpanArcScan, SpanArcRatio, span / arc)) &&
+                        Store(solved.BendRadius, RadiusFromSpan(span, solved.TangentAngle)) &&
+                        Store(solved.Height, HeightOf(solved.TangentAngle, solved.BendRadius));
+    Commit(state, solved, stored, calculated, report);
 }
 
 void SolveSpanRadius(ArchState& state, bool& calculated, const MessageReporter& report)
 {
     const Extended span = state.Span;
     const Extended radius = state.BendRadius;
-    if (!Accepted({{span > 0 && span <= SpanLimit, SpanInLimit},
-                   {radius > 0, RadiusPositive},
-                   {span / 2 <= radius, RadiusFromHalfSpan}},
+    if (!Admitted({span, radius},
+                  {{InRange(span, SpanLimit), SpanInLimit},
+                   {Above(radius, 0), RadiusPositive},
+                   {AtMost(span / 2, radius), RadiusFromHalfSpan}},
                   report))
         return;
     ArchState solved = state;
-    solved.Height = Stored(HeightFromSpan(span, radius));
-    solved.TangentAngle = Stored(ArcSin((0.5L * span) / radius));
-    solved.ArcLength = Stored(ArcLengthOf(solved.TangentAngle, radius));
-    Commit(state, solved, calculated, report);
+    const bool stored = Store(solved.Height, HeightFromSpan(span, radius)) &&
+                        Store(solved.TangentAngle, ArcSin((0.5L * span) / radius)) &&
+                        Store(solved.ArcLength, ArcLengthOf(solved.TangentAngle, radius));
+    Commit(state, solved, stored, calculated, report);
 }
 
 void SolveSpanAngle(ArchState& state, bool& calculated, const MessageReporter& report)
 {
     const Extended span = state.Span;
     const Extended angle = state.TangentAngle;
-    if (!Accepted({{angle > 0 && angle <= AngleLimit, AngleInLimit}, {span > 0, SpanPositive}}, report))
+    if (!Admitted({span, angle}, {{InRange(angle, AngleLimit), AngleInLimit}, {Above(span, 0), SpanPositive}}, report))
         return;
     ArchState solved = state;
-    solved.TangentAngle = Stored(Radians(angle));
-    solved.BendRadius = Stored(RadiusFromSpan(span, solved.TangentAngle));
-    solved.Height = Stored(HeightOf(solved.TangentAngle, solved.BendRadius));
-    solved.ArcLength = Stored(ArcLengthOf(solved.TangentAngle, solved.BendRadius));
-    Commit(state, solved, calculated, report);
+    const bool stored = Store(solved.TangentAngle, Radians(angle)) &&
+                        Store(solved.BendRadius, RadiusFromSpan(span, solved.TangentAngle)) &&
+                        Store(solved.Height, HeightOf(solved.TangentAngle, solved.BendRadius)) &&
+                        Store(solved.ArcLength, ArcLengthOf(solved.TangentAngle, solved.BendRadius));
+    Commit(state, solved, stored, calculated, report);
 }
 
 void SolveHeightArc(ArchState& state, bool& calculated, const MessageReporter& report)
 {
     const Extended height = state.Height;
     const Extended arc = state.ArcLength;
-    if (!Accepted({{height > 0, HeightPositive}, {arc > 0, ArcPositive}, {height <= arc / Pi, HeightUpToArcByPi}},
+    if (!Admitted({height, arc},
+                  {{Above(height, 0), HeightPositive},
+                   {Above(arc, 0), ArcPositive},
+                   {AtMost(height, arc / Pi), HeightUpToArcByPi}},
                   report))
         return;
-    const auto angle = SearchAngle(HeightArcScan, HeightArcRatio, height / arc);
-    if (!angle) {
-        report(OutOfRange);
-        return;
-    }
     ArchState solved = state;
-    solved.TangentAngle = *angle;
-    solved.BendRadius = Stored(RadiusFromArc(arc, solved.TangentAngle));
-    solved.Span = Stored(SpanOf(solved.TangentAngle, solved.BendRadius));
-    Commit(state, solved, calculated, report);
+    const bool stored = Store(solved.TangentAngle, SearchAngle(HeightArcScan, HeightArcRatio, height / arc)) &&
+                        Store(solved.BendRadius, RadiusFromArc(arc, solved.TangentAngle)) &&
+                        Store(solved.Span, SpanOf(solved.TangentAngle, solved.BendRadius));
+    Commit(state, solved, stored, calculated, report);
 }
 
 void SolveHeightRadius(ArchState& state, bool& calculated, const MessageReporter& report)
 {
     const Extended height = state.Height;
     const Extended radius = state.BendRadius;
-    if (!Accepted({{height > 0, HeightPositive}, {radius > 0, RadiusPositive}, {height <= radius, HeightUpToRadius}},
+    if (!Admitted({height, radius},
+                  {{Above(height, 0), HeightPositive},
+                   {Above(radius, 0), RadiusPositive},
+                   {AtMost(height, radius), HeightUpToRadius}},
                   report))
         return;
     ArchState solved = state;
-    solved.TangentAngle = Stored(ArcCos((radius - height) / radius));
-    solved.ArcLength = Stored(ArcLengthOf(solved.TangentAngle, radius));
-    solved.Span = Stored(SpanOf(solved.TangentAngle, radius));
-    Commit(state, solved, calculated, report);
+    const bool stored = Store(solved.TangentAngle, ArcCos((radius - height) / radius)) &&
+                        Store(solved.ArcLength, ArcLengthOf(solved.TangentAngle, radius)) &&
+                        Store(solved.Span, SpanOf(solved.TangentAngle, radius));
+    Commit(state, solved, stored, calculated, report);
 }
 
 void SolveHeightAngle(ArchState& state, bool& calculated, const MessageReporter& report)
 {
     const Extended height = state.Height;
     const Extended angle = state.TangentAngle;
-    if (!Accepted({{angle > 0 && angle <= AngleLimit, AngleInLimit}, {height > 0, HeightPositive}}, report))
+    if (!Admitted({height, angle}, {{InRange(angle, AngleLimit), AngleInLimit}, {Above(height, 0), HeightPositive}},
+                  report))
         return;
     ArchState solved = state;
-    solved.TangentAngle = Stored(Radians(angle));
-    solved.BendRadius = Stored(RadiusFromHeight(height, solved.TangentAngle));
-    solved.Span = Stored(SpanOf(solved.TangentAngle, solved.BendRadius));
-    solved.ArcLength = Stored(ArcLengthOf(solved.TangentAngle, solved.BendRadius));
-    Commit(state, solved, calculated, report);
+    const bool stored = Store(solved.TangentAngle, Radians(angle)) &&
+                        Store(solved.BendRadius, RadiusFromHeight(height, solved.TangentAngle)) &&
+                        Store(solved.Span, SpanOf(solved.TangentAngle, solved.BendRadius)) &&
+                        Store(solved.ArcLength, ArcLengthOf(solved.TangentAngle, solved.BendRadius));
+    Commit(state, solved, stored, calculated, report);
 }
 
 void SolveArcRadius(ArchState& state, bool& calculated, const MessageReporter& report)
 {
     const Extended arc = state.ArcLength;
     const Extended radius = state.BendRadius;
-    if (!Accepted({{arc > 0 && arc <= ArcLimit, ArcInLimit},
-                   {radius > 0, RadiusPositive},
-                   {arc <= Pi * radius, ArcUpToHalfCircle}},
+    if (!Admitted({arc, radius},
+                  {{InRange(arc, ArcLimit), ArcInLimit},
+                   {Above(radius, 0), RadiusPositive},
+                   {AtMost(arc, Pi * radius), ArcUpToHalfCircle}},
                   report))
         return;
     ArchState solved = state;
-    solved.TangentAngle = Stored((arc / radius) / 2);
-    solved.Height = Stored(HeightOf(solved.TangentAngle, radius));
-    solved.Span = Stored(SpanOf(solved.TangentAngle, radius));
-    Commit(state, solved, calculated, report);
+    const bool stored = Store(solved.TangentAngle, (arc / radius) / 2) &&
+                        Store(solved.Height, HeightOf(solved.TangentAngle, radius)) &&
+                        Store(solved.Span, SpanOf(solved.TangentAngle, radius));
+    Commit(state, solved, stored, calculated, report);
 }
 
 void SolveArcAngle(ArchState& state, bool& calculated, const MessageReporter& report)
 {
     const Extended arc = state.ArcLength;
     const Extended angle = state.TangentAngle;
-    if (!Accepted({{angle > 0 && angle <= AngleLimit, AngleInLimit}, {arc > 0 && arc <= ArcLimit, ArcInLimit}},
+    if (!Admitted({arc, angle}, {{InRange(angle, AngleLimit), AngleInLimit}, {InRange(arc, ArcLimit), ArcInLimit}},
                   report))
         return;
     ArchState solved = state;
-    solved.TangentAngle = Stored(Radians(angle));
-    solved.BendRadius = Stored(RadiusFromArc(arc, solved.TangentAngle));
-    solved.Span = Stored(SpanOf(solved.TangentAngle, solved.BendRadius));
-    solved.Height = Stored(HeightOf(solved.TangentAngle, solved.BendRadius));
-    Commit(state, solved, calculated, report);
+    const bool stored = Store(solved.TangentAngle, Radians(angle)) &&
+                        Store(solved.BendRadius, RadiusFromArc(arc, solved.TangentAngle)) &&
+                        Store(solved.Span, SpanOf(solved.TangentAngle, solved.BendRadius)) &&
+                        Store(solved.Height, HeightOf(solved.TangentAngle, solved.BendRadius));
+    Commit(state, solved, stored, calculated, report);
 }
 
 void SolveRadiusAngle(ArchState& state, bool& calculated, const MessageReporter& report)
 {
     const Extended radius = state.BendRadius;
     const Extended angle = state.TangentAngle;
-    if (!Accepted({{angle > 0 && angle <= AngleLimit, AngleInLimit}, {radius > 0, RadiusPositive}}, report))
+    if (!Admitted({radius, angle}, {{InRange(angle, AngleLimit), AngleInLimit}, {Above(radius, 0), RadiusPositive}},
+                  report))
         return;
     ArchState solved = state;
-    solved.TangentAngle = Stored(Radians(angle));
-    solved.ArcLength = Stored(ArcLengthOf(solved.TangentAngle, radius));
-    solved.Span = Stored(SpanOf(solved.TangentAngle, radius));
-    solved.Height = Stored(HeightFromSpan(solved.Span, radius));
-    Commit(state, solved, calculated, report);
+    const bool stored = Store(solved.TangentAngle, Radians(angle)) &&
+                        Store(solved.ArcLength, ArcLengthOf(solved.TangentAngle, radius)) &&
+                        Store(solved.Span, SpanOf(solved.TangentAngle, radius)) &&
+                        Store(solved.Height, HeightFromSpan(solved.Span, radius));
+    Commit(state, solved, stored, calculated, report);
 }
 
 void SaveState(const ArchState& state, SavedState& saved)

@@ -28,7 +28,10 @@ using MessageReporter = std::function<void(const std::string& text)>;
 // degrees in TangentAngle) and reads no other field. It either reports the
 // first broken limit and writes nothing, or writes the other quantities and
 // ComplementAngle (angles in radians) and sets `calculated`. A result beyond
-// the double range, or rounded to zero, is refused with a message too.
+// the double range, or rounded to zero, is refused with a message too, and so
+// is an infinite given value that keeps the limits; a NaN breaks the first
+// limit it meets. No step divides by zero, overflows or makes an invalid
+// operation, so the solvers run with those traps on.
 
 // 0 < Span, 0 < Height <= Span / 2.
 void SolveSpanHeight(ArchState& state, bool& calculated, const MessageReporter& report);

@@ -15,6 +15,7 @@ using namespace selvan;
 namespace {
 
 const std::string OutOfRangeMessage = "Расчет невозможен: значения вне допустимого диапазона.";
+const std::string AngleMessage = "Угол касательной должен быть >0 и <=90 градусам.";
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 constexpr double Largest = std::numeric_limits<double>::max();
 const double NotANumber = std::nan("");
@@ -52,6 +53,8 @@ TEST(ArchSolverExtreme, RefusesArchesBeyondTheDoubleRange)
         {"arc-radius: angle rounded away to zero", pkArcLength, 1e-300, pkBendRadius, 1e300},
         {"height-radius: angle rounded away to zero", pkHeight, 1e-300, pkBendRadius, 1e300},
         {"span-radius: height rounded away to zero", pkSpan, 1e-300, pkBendRadius, 1e300},
+        {"span-angle: angle rounded away to zero radians", pkSpan, 1, pkTangentAngle, 5e-324},
+        {"arc-angle: angle rounded away to zero radians", pkArcLength, 1, pkTangentAngle, 5e-324},
     };
     for (const ExtremeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,6 +84,15 @@ TEST(ArchSolverExtreme, SolvesExtremeArchesThatFitInDoubles)
         EXPECT_TRUE(window.messages.empty());
         EXPECT_TRUE(Finite(window.state));
     }
+}
+
+// An extended value less than half an ulp above the largest double rounds down
+// to it, so the arch still fits.
+TEST(ArchSolverExtreme, KeepsAValueThatRoundsDownToTheLargestDouble)
+{
+    ArchWindow window;
+    ASSERT_TRUE(window.Calculate(pkBendRadius, 0x1.499c96c253811p+1022, pkTangentAngle, 89));
+    EXPECT_EQ(window.state.ArcLength, Largest);
 }
 
 // NaN and infinity never come from the window, but a request handed one
@@ -130,8 +142,8 @@ struct DirectCase {
 };
 
 // Called directly, a solver refuses values that are not finite too: NaN
-// breaks the first limit it meets, an infinity that keeps the limits leaves
-// no representable arch. The searches end even when their ratio is NaN.
+// breaks the first limit it meets, an infinity the limit it breaks, and an
+// infinity that keeps them all is out of range.
 TEST(ArchSolverExtreme, SolversRefuseValuesThatAreNotFinite)
 {
     const std::vector<DirectCase> cases = {
@@ -141,6 +153,12 @@ TEST(ArchSolverExtreme, SolversRefuseValuesThatAreNotFinite)
         {"height-arc: height and arc infinite", SolveHeightArc, {0, Infinity, 0, 0, Infinity, 0}, OutOfRangeMessage},
         {"height-arc: arc NaN", SolveHeightArc, {0, 1, 0, 0, NotANumber, 0}, "Длина дуги должна быть больше нуля."},
         {"radius-angle: radius infinite", SolveRadiusAngle, {0, 0, 0, 45, 0, Infinity}, OutOfRangeMessage},
+        {"arc-angle: angle NaN", SolveArcAngle, {0, 0, 0, NotANumber, 100, 0}, AngleMessage},
+        {"span-angle: angle infinite", SolveSpanAngle, {0, 0, 100, Infinity, 0, 0}, AngleMessage},
+        {"span-radius: radius NaN after the span", SolveSpanRadius, {0, 0, 600, 0, 0, NotANumber},
+         "Радиус изгиба должен быть больше нуля."},
+        {"height-radius: infinite height breaks its limit", SolveHeightRadius, {0, Infinity, 0, 0, 0, 100},
+         "Высота дуги должна быть меньше или равна радиусу изгиба."},
     };
     for (const DirectCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,6 +179,7 @@ TEST(ArchSolverExtreme, SearchEndsOnTargetsThatAreNotFinite)
         EXPECT_EQ(FindFirstWithin(SpanArcScan, SpanArcRatio, target, ArcScanTolerance), std::nullopt);
         EXPECT_EQ(FindFirstWithin(HeightArcScan, HeightArcRatio, target, ArcScanTolerance), std::nullopt);
     }
+    EXPECT_EQ(FindFirstWithin(SpanArcScan, SpanArcRatio, 0.5L, static_cast<long double>(NotANumber)), std::nullopt);
 }
 
 } // namespace
