@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -31,6 +32,27 @@ inline void PasteThroughContextMenu(QWidget* box)
     if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
         if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste")))
             paste->trigger();
+}
+
+// Drops text on a box as if dragged there from another program, which no key filter sees either.
+inline void DropText(QWidget* box, const QString& text)
+{
+    QMimeData data;
+    data.setText(text);
+    const QPoint where = box->rect().center();
+    QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+    QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &drop);
+}
+
+// Turns the mouse wheel one notch over a widget.
+inline void TurnWheel(QWidget* widget, bool up)
+{
+    const QPointF where = widget->rect().center();
+    QWheelEvent wheel(where, widget->mapToGlobal(where), {}, {0, up ? 120 : -120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
 }
 
 // Up to maxLength characters drawn from alphabet.

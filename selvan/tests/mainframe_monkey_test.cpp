@@ -179,10 +179,11 @@ private:
         list->setFocus();
         static const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp,
                                        Qt::Key_PageDown};
-        if (Pick(4) == 0)
-            TypeKeys(list, KindInitials[Pick(KindInitials.size())]);
-        else
-            QTest::keyClick(list, keys[Pick(std::size(keys))]);
+        switch (Pick(4)) {
+        case 0: TypeKeys(list, KindInitials[Pick(KindInitials.size())]); break;
+        case 1: TurnWheel(list, Pick(2)); break;
+        default: QTest::keyClick(list, keys[Pick(std::size(keys))]);
+        }
     }
 
     void ChooseFromPopup()
@@ -215,11 +216,11 @@ private:
         QApplication::clipboard()->setText(AnyText());
         QTest::mouseClick(entry, Qt::LeftButton);
         QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
-        if (Pick(2)) {
-            QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
-            return;
+        switch (Pick(3)) {
+        case 0: QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier); break;
+        case 1: DropText(entry, QApplication::clipboard()->text()); break;
+        default: PasteThroughContextMenu(entry);
         }
-        PasteThroughContextMenu(entry);
     }
 
     void EraseInEntry()

@@ -119,7 +119,7 @@ private:
     {
         switch (Pick(14)) {
         case 0: ClickList(); break;
-        case 1: QTest::keyClick(harness.Find<QListWidget>("List1"), Pick(2) ? Qt::Key_Down : Qt::Key_Up); break;
+        case 1: UseListKeys(); break;
         case 2: QTest::mouseClick(AnyBox(), Qt::LeftButton); break;
         case 3:
         case 4: TypeInto(AnyBox()); break;
@@ -142,6 +142,15 @@ private:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
     }
 
+    void UseListKeys()
+    {
+        auto* list = harness.Find<QListWidget>("List1");
+        if (Pick(4) == 0)
+            TurnWheel(list->viewport(), Pick(2));
+        else
+            QTest::keyClick(list, Pick(2) ? Qt::Key_Down : Qt::Key_Up);
+    }
+
     void TypeInto(QLineEdit* box)
     {
         box->setFocus();
@@ -150,18 +159,18 @@ private:
         TypeKeys(box, AnyText());
     }
 
-    // By Ctrl+V, Shift+Insert or the box's context menu: the keys are filtered, the menu is not.
+    // By Ctrl+V, Shift+Insert, the box's context menu or a drop: the keys are filtered, the others are not.
     void PasteInto(QLineEdit* box)
     {
         QApplication::clipboard()->setText(AnyText());
         box->setFocus();
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        switch (Pick(3)) {
-        case 0: QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier); return;
-        case 1: QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier); return;
-        default: break;
+        switch (Pick(4)) {
+        case 0: QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier); break;
+        case 1: QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier); break;
+        case 2: DropText(box, QApplication::clipboard()->text()); break;
+        default: PasteThroughContextMenu(box);
         }
-        PasteThroughContextMenu(box);
     }
 
     void Erase(QLineEdit* box)
