@@ -3,6 +3,7 @@
 // pasted entries, the calculate button, the menu, stray clicks and tabbing.
 // After every action the window must show the arch it holds, hold no NaN or
 // infinity, and a refused calculation must leave everything as it was.
+#include "canvas.h"
 #include "mainframe_harness.h"
 #include "number_text.h"
 #include "sketch_plan.h"
@@ -11,8 +12,11 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -29,6 +33,8 @@ constexpr quint32 Seed = 20261222;
 constexpr long double HalfPi = 1.5707963267948966193L;
 // How often the sketch is rendered and looked at, besides after every accepted calculation.
 constexpr int RenderEvery = 200;
+// The controls start at y = 160; above them lies the sketch.
+constexpr int SketchAreaHeight = 160;
 
 // What a user may type or paste: numbers with either separator, exponents, signs,
 // letters, magnitudes beyond the double range and nothing at all.
@@ -118,14 +124,28 @@ public:
         CheckShown();
     }
 
+    // The sketch area above the controls must be exactly the sketch of the arch the window holds,
+    // and show its red arch, however flat or tall.
     void RenderAndCheckSketch()
     {
-        const QImage image = h.ClientArea()->grab().toImage();
-        // The panel across the top holds the red arch, however flat or tall it is.
+        QWidget* area = h.ClientArea();
+        const QRect sketchArea(0, 0, area->width(), SketchAreaHeight);
+        const QImage shown = area->grab(sketchArea).toImage().convertToFormat(QImage::Format_RGB32);
+        QPixmap expected(sketchArea.size());
+        expected.fill(area->palette().color(QPalette::Button));
+        {
+            QPainter painter(&expected);
+            painter.setFont(area->font());
+            const SketchPlan plan = PlanSketch(h.Frame.CurrentArch(), SketchLayout{}, area->width(),
+                                               QFontInfo(area->font()).pixelSize(), Separator());
+            ReplaySketch(painter, plan.Ops);
+        }
+        QVERIFY2(shown == expected.toImage().convertToFormat(QImage::Format_RGB32),
+                 "the sketch is not the one of the arch");
         bool red = false;
-        for (int y = 0; y < 160 && !red; ++y)
-            for (int x = 0; x < image.width() && !red; ++x)
-                red = IsPureRed(image.pixel(x, y));
+        for (int y = 0; y < shown.height() && !red; ++y)
+            for (int x = 0; x < shown.width() && !red; ++x)
+                red = IsPureRed(shown.pixel(x, y));
         QVERIFY2(red, "the sketch shows no arch");
     }
 
