@@ -102,13 +102,19 @@ public:
             QObject::connect(list, &QComboBox::activated, [this, list] { chosenList = list; });
         }
         QObject::connect(h.Child<QPushButton>("btnCalculate"), &QPushButton::clicked, [this] { ++presses; });
+        // A paint while a refusal's message is open shows the arch from before the request.
+        h.WhileMessageOpen = [this] {
+            QVERIFY2(SameBits(h.Frame.DisplayedArch(), before), "a half-stored request is shown");
+            if (Pick(8) == 0)
+                RenderAndCheckSketch(before);
+        };
     }
 
     void Act()
     {
         chosenList = nullptr;
         presses = 0;
-        const ArchState before = h.Frame.CurrentArch();
+        before = h.Frame.CurrentArch();
         const std::size_t messagesBefore = h.Messages.size();
         const QString entries[] = {Entry("edParam1"), Entry("edParam2")};
         RandomAction();
@@ -126,7 +132,9 @@ public:
 
     // The sketch area above the controls must be exactly the sketch of the arch the window holds,
     // and show its red arch, however flat or tall.
-    void RenderAndCheckSketch()
+    void RenderAndCheckSketch() { RenderAndCheckSketch(h.Frame.CurrentArch()); }
+
+    void RenderAndCheckSketch(const ArchState& arch)
     {
         QWidget* area = h.ClientArea();
         const QRect sketchArea(0, 0, area->width(), SketchAreaHeight);
@@ -136,7 +144,7 @@ public:
         {
             QPainter painter(&expected);
             painter.setFont(area->font());
-            const SketchPlan plan = PlanSketch(h.Frame.CurrentArch(), SketchLayout{}, area->width(),
+            const SketchPlan plan = PlanSketch(arch, SketchLayout{}, area->width(),
                                                QFontInfo(area->font()).pixelSize(), Separator());
             ReplaySketch(painter, plan.Ops);
         }
@@ -349,6 +357,7 @@ private:
     QRandomGenerator random;
     QComboBox* chosenList = nullptr;
     int presses = 0;
+    ArchState before{}; // the arch when the current action began
 
 public:
     int accepted = 0; // calculations that gave a new arch
