@@ -1,8 +1,10 @@
 // Feeds the arch solver sequences of requests over any two kinds and any two
 // doubles, and checks after each one what the window relies on: no field holds
-// a NaN or an infinity, a refusal leaves the arch bit for bit as it was, and an
-// accepted arch is a real circular arc through the given values.
+// a NaN or an infinity, a refusal leaves the arch bit for bit as it was, an
+// accepted arch is a real circular arc through the given values, and its sketch
+// and result text show numbers and stay inside the window.
 #include "arch_solver.h"
+#include "sketch_plan.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -141,6 +144,25 @@ void RequireArc(const ArchState& state, TArchParam first, TArchParam second)
     }
 }
 
+// FormatValue writes INF or NAN where no number can be shown.
+bool ShowsNumbers(const std::string& text)
+{
+    return text.find("INF") == std::string::npos && text.find("NAN") == std::string::npos;
+}
+
+// The sketch of any accepted arch: coordinates near the window of 232 pixels, numbers in every text.
+void RequireDrawable(const ArchState& state)
+{
+    constexpr int Reach = 1000;
+    const SketchPlan plan = PlanSketch(state, SketchLayout{}, 232, -11, ".");
+    for (const SketchOp& op : plan.Ops) {
+        for (const SketchPoint& point : op.Points)
+            Require(std::abs(point.X) <= Reach && std::abs(point.Y) <= Reach, "a sketch point far outside", state);
+        Require(ShowsNumbers(op.Text), "a label shows no number", state);
+    }
+    Require(ShowsNumbers(plan.ResultText), "the result text shows no number", state);
+}
+
 void RunRequest(ArchState& state, SavedState& saved, FuzzedDataProvider& input)
 {
     const auto first = static_cast<TArchParam>(input.ConsumeIntegralInRange(0, 4));
@@ -168,6 +190,7 @@ void RunRequest(ArchState& state, SavedState& saved, FuzzedDataProvider& input)
     RequireGivenKept(state, first, firstValue);
     RequireGivenKept(state, second, secondValue);
     RequireArc(state, first, second);
+    RequireDrawable(state);
 }
 
 } // namespace
