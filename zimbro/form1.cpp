@@ -35,6 +35,23 @@ Control* Place(Control* control, const char* name, Twips place)
     return control;
 }
 
+// A list box in which, as in the classic one, an item can be chosen but never unchosen:
+// Ctrl+click or Ctrl+Space on the chosen item would otherwise leave no mode at all.
+class ModeList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override
+    {
+        const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+        const bool selects = command.testAnyFlags(QItemSelectionModel::Select | QItemSelectionModel::Toggle);
+        return command.testFlag(QItemSelectionModel::Deselect) || !selects || !index.isValid()
+            ? QItemSelectionModel::NoUpdate
+            : command;
+    }
+};
+
 // Gives a control's role the colour the desktop uses for another purpose.
 void SetSystemColour(QWidget* control, QPalette::ColorRole role, QPalette::ColorRole systemColour)
 {
@@ -196,7 +213,7 @@ void Form1::CreateControls()
     Picture1->setPixmap(QPixmap(QStringLiteral(":/zimbro/start.gif")));
 
     label("Label3", {4560, 120, 975, 255}, QStringLiteral("Что задано:"));
-    List1 = Place(new QListWidget(this), "List1", {5640, 120, 1695, 840});
+    List1 = Place(new ModeList(this), "List1", {5640, 120, 1695, 840});
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->viewport()->setCursor(Qt::ArrowCursor);
     const char* const items[] = {"a, h", "a, b", "b, h", "R, h"};

@@ -67,6 +67,8 @@ private slots:
     void startUp();
     void relabelling_data();
     void relabelling();
+    void modeIsNeverLost_data();
+    void modeIsNeverLost();
     void defaultMode_data();
     void defaultMode();
     void keyFilter_data();
@@ -182,6 +184,30 @@ void Form1Test::relabelling()
         captions);
     QCOMPARE(harness.Caption("Label10"), QStringLiteral(" L ="));
     QCOMPARE(harness.Caption("Label4"), QStringLiteral("Угол запила ="));
+}
+
+void Form1Test::modeIsNeverLost_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("Ctrl+click on the chosen item") << 0;
+    QTest::newRow("Ctrl+Space on the chosen item") << 1;
+    QTest::newRow("click below the items") << 2;
+}
+
+void Form1Test::modeIsNeverLost()
+{
+    QFETCH(int, way);
+    Form1Harness harness;
+    auto* list = harness.Find<QListWidget>("List1");
+    const QRect chosen = list->visualItemRect(list->item(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, chosen.center());
+    switch (way) {
+    case 0: QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, chosen.center()); break;
+    case 1: QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier); break;
+    default: QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, {2, list->viewport()->height() - 1});
+    }
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(harness.Caption("Label12"), QStringLiteral(" a = "));
 }
 
 void Form1Test::defaultMode_data()
