@@ -96,6 +96,8 @@ int TypedCharacter(const QKeyEvent& event)
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         return 0; // moves the focus, as in every window
+    case Qt::Key_Delete:
+        return 0; // the desktop may give it the text DEL, but it types nothing
     default:
         break;
     }

@@ -73,6 +73,7 @@ private slots:
     void defaultMode();
     void keyFilter_data();
     void keyFilter();
+    void deleteCarryingItsCharacter();
     void enterInText1MovesTheFocus();
     void enterInText2Calculates();
     void pictureSwitch_data();
@@ -292,6 +293,18 @@ void Form1Test::keyFilter()
         QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(character), Qt::NoModifier);
     QCOMPARE(target->text(), text);
     QVERIFY(harness.messages.empty());
+}
+
+// The X11 desktop gives the Delete key the text DEL; it still deletes.
+void Form1Test::deleteCarryingItsCharacter()
+{
+    Form1Harness harness;
+    QLineEdit* text1 = harness.Box("Text1");
+    text1->setFocus();
+    harness.Type("Text1", QStringLiteral("123"));
+    QTest::keyClick(text1, Qt::Key_Home);
+    QTest::sendKeyEvent(QTest::Click, text1, Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
+    QCOMPARE(text1->text(), QStringLiteral("23"));
 }
 
 void Form1Test::enterInText1MovesTheFocus()
