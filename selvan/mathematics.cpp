@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 
 #include <numbers>
 #include <string>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int ClientWidth = 232;
 constexpr int ClientHeight = 438;
+constexpr int ListItemHeight = 13;
 
 // The user's decimal separator, taken afresh so a changed default locale counts.
 std::string Separator()
@@ -49,9 +51,21 @@ Widget* Place(QWidget* parent, const char* name, QRect geometry, Arguments&&... 
     return widget;
 }
 
+// Rows of an open list as high as the classic list's items, whatever the style.
+class ListRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), ListItemHeight};
+    }
+};
+
 QComboBox* PlaceList(QWidget* parent, const char* name, QRect geometry, const QStringList& items)
 {
     auto* list = Place<QComboBox>(parent, name, geometry);
+    list->setItemDelegate(new ListRowDelegate(list));
     list->addItems(items);
     return list;
 }

@@ -1,6 +1,7 @@
 #include "aboutbx.h"
 #include "mainframe_harness.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
@@ -124,6 +125,16 @@ private slots:
             QCOMPARE(button->text(), text);
         if (auto* group = qobject_cast<QGroupBox*>(widget))
             QCOMPARE(group->title(), text);
+    }
+
+    void listRowsAreThirteenPixelsHigh()
+    {
+        MainFrameHarness h;
+        for (const char* name : {"cmbParam1", "cmbParam2", "cmbThickness"}) {
+            auto* list = h.Child<QComboBox>(name);
+            for (int row = 0; row < list->count(); ++row)
+                QCOMPARE(list->view()->sizeHintForRow(row), 13);
+        }
     }
 
     void resultLabelAndTabOrder()
