@@ -1,48 +1,34 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-
-// The tangent-angle search of the two solvers that are given an arc length.
-// It finds exactly the candidate that visiting every candidate of a fixed-step
-// scan would find, without visiting them all.
+// The tangent-angle search of the two solvers that are given an arc length:
+// the double at which the arch's ratio meets its target, found by bisection
+// over the bit patterns of the positive doubles, so that every build gives the
+// same double for the same request.
 namespace selvan {
-
-// A ratio of the arch as a function of a candidate tangent angle x (radians),
-// evaluated in extended precision.
-using ArchRatio = std::function<long double(double x)>;
-
-// The candidates of a fixed-step scan, radians: `start`, then each previous
-// candidate plus `step`, the sum formed in extended precision and rounded to
-// double; none above `limit`. Requires 0 < start and 0 < step.
-struct FixedStepScan {
-    double start;
-    long double step;
-    double limit;
-};
-
-// The candidate after x: (double)((long double)x + step).
-double NextCandidate(double x, long double step);
-
-// The first candidate x with |target - ratio(x)| <= tolerance, or nullopt if no
-// candidate up to the limit qualifies or the target or tolerance is not finite. The ratio must be monotone over the
-// candidates and change by less than 2 * tolerance from one candidate to the
-// next, so that the scan cannot step over the tolerance window. The cost grows
-// with the number of binades the candidates cross, not with their number.
-std::optional<double> FindFirstWithin(const FixedStepScan& scan, const ArchRatio& ratio,
-                                      long double target, long double tolerance);
-
-// The scan both solvers use, with its tolerance on the ratio.
-inline constexpr long double ArcScanStep = 0.00001L;
-inline constexpr long double ArcScanTolerance = 0.0001L;
 
 // span / arc length = sin x / x; falls from 1 to 0 on (0, pi].
 long double SpanArcRatio(double x);
-inline constexpr FixedStepScan SpanArcScan{0.00001, ArcScanStep, 3.141592653589793};
-
-// height / arc length = (1 - cos x) / (2 x); rises from 0 to 1/pi at pi/2 and
-// keeps rising up to about 2.33, so the limit 2 stays on the rising side.
+// height / arc length = (1 - cos x) / (2 x); rises from 0 to 1/pi on (0, pi/2].
 long double HeightArcRatio(double x);
-inline constexpr FixedStepScan HeightArcScan{0.00001, ArcScanStep, 2.0};
+
+// A ratio of the arch as a function of the tangent angle x (radians), in
+// extended precision, monotone on (0, upper].
+struct ArcSearch {
+    long double (*ratio)(double x);
+    bool falling;
+    double upper; // the double of the extended pi or pi/2
+};
+
+inline constexpr ArcSearch SpanArcSearch{SpanArcRatio, true, static_cast<double>(3.1415926535897932385L)};
+inline constexpr ArcSearch HeightArcSearch{HeightArcRatio, false, static_cast<double>(1.5707963267948966193L)};
+
+// The angle in [DBL_MIN, upper] whose ratio meets `target`. An angle is before
+// the root while its ratio has not yet reached the target. If the upper end is
+// before the root, it is the answer; otherwise bisection keeps a lower end
+// before the root and an upper end that is not, until the two are neighbouring
+// doubles, and the one whose ratio lies nearer the target wins, the lower one
+// on a tie. A target that is not finite still ends the search, at some angle
+// of that range.
+double FindAngle(const ArcSearch& search, long double target);
 
 } // namespace selvan

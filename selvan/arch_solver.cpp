@@ -4,12 +4,17 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 
 namespace selvan {
 namespace {
 
 using Extended = long double;
+// Every result follows the rounding of the x87 80-bit format; another long
+// double would give other numbers, so such a build stops here.
+static_assert(std::numeric_limits<Extended>::digits == 64,
+              "Selvan's solvers need the x87 80-bit long double (64-bit mantissa)");
 
 constexpr Extended Pi = 3.1415926535897932385L;
 constexpr Extended TwoPi = 6.283185307179586477L;
@@ -127,12 +132,6 @@ void Commit(ArchState& state, ArchState solved, bool stored, bool& calculated, c
     calculated = true;
 }
 
-// The searching solvers: the tangent angle whose ratio matches `target`.
-std::optional<double> SearchAngle(const FixedStepScan& scan, long double (*ratio)(double), Extended target)
-{
-    return FindFirstWithin(scan, ratio, target, ArcScanTolerance);
-}
-
 using Solver = void (*)(ArchState&, bool&, const MessageReporter&);
 
 struct PairSolver {
@@ -194,7 +193,7 @@ void SolveSpanArc(ArchState& state, bool& calculated, const MessageReporter& rep
                   report))
         return;
     ArchState solved = state;
-    const bool stored = Store(solved.TangentAngle, SearchAngle(SpanArcScan, SpanArcRatio, span / arc)) &&
+    const bool stored = Store(solved.TangentAngle, FindAngle(SpanArcSearch, span / arc)) &&
                         Store(solved.BendRadius, RadiusFromSpan(span, solved.TangentAngle)) &&
                         Store(solved.Height, HeightOf(solved.TangentAngle, solved.BendRadius));
     Commit(state, solved, stored, calculated, report);
@@ -242,7 +241,7 @@ void SolveHeightArc(ArchState& state, bool& calculated, const MessageReporter& r
                   report))
         return;
     ArchState solved = state;
-    const bool stored = Store(solved.TangentAngle, SearchAngle(HeightArcScan, HeightArcRatio, height / arc)) &&
+    const bool stored = Store(solved.TangentAngle, FindAngle(HeightArcSearch, height / arc)) &&
                         Store(solved.BendRadius, RadiusFromArc(arc, solved.TangentAngle)) &&
                         Store(solved.Span, SpanOf(solved.TangentAngle, solved.BendRadius));
     Commit(state, solved, stored, calculated, report);

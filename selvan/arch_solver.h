@@ -36,9 +36,9 @@ using MessageReporter = std::function<void(const std::string& text)>;
 // 0 < Span, 0 < Height <= Span / 2.
 void SolveSpanHeight(ArchState& state, bool& calculated, const MessageReporter& report);
 // 0 < Span < ArcLength; the only solver that yields arches taller than a
-// semicircle. It and SolveHeightArc take the first of the tangent angles
-// 0.00001, 0.00002, ... rad whose ratio to the arc length lies within 0.0001
-// of the given one, so the angle lies slightly below the exact one.
+// semicircle. It and SolveHeightArc take the double tangent angle at which
+// the ratio to the arc length meets the given one (FindAngle), so flat arches
+// come out as exactly as steep ones.
 void SolveSpanArc(ArchState& state, bool& calculated, const MessageReporter& report);
 // 0 < Span <= 1200, Span / 2 <= BendRadius.
 void SolveSpanRadius(ArchState& state, bool& calculated, const MessageReporter& report);

@@ -172,14 +172,18 @@ TEST(ArchSolverExtreme, SolversRefuseValuesThatAreNotFinite)
     }
 }
 
+// No request hands the search such a target, but it still ends inside its
+// range, and with the traps on it raises nothing.
 TEST(ArchSolverExtreme, SearchEndsOnTargetsThatAreNotFinite)
 {
-    for (const long double target : {static_cast<long double>(NotANumber), static_cast<long double>(Infinity),
-                                     -static_cast<long double>(Infinity)}) {
-        EXPECT_EQ(FindFirstWithin(SpanArcScan, SpanArcRatio, target, ArcScanTolerance), std::nullopt);
-        EXPECT_EQ(FindFirstWithin(HeightArcScan, HeightArcRatio, target, ArcScanTolerance), std::nullopt);
+    for (const ArcSearch& search : {SpanArcSearch, HeightArcSearch}) {
+        for (const long double target : {static_cast<long double>(NotANumber), static_cast<long double>(Infinity),
+                                         -static_cast<long double>(Infinity)}) {
+            const double angle = FindAngle(search, target);
+            EXPECT_GE(angle, std::numeric_limits<double>::min());
+            EXPECT_LE(angle, search.upper);
+        }
     }
-    EXPECT_EQ(FindFirstWithin(SpanArcScan, SpanArcRatio, 0.5L, static_cast<long double>(NotANumber)), std::nullopt);
 }
 
 } // namespace

@@ -60,12 +60,6 @@ double DefaultValueOf(TArchParam kind)
     return NAN;
 }
 
-bool Searched(TArchParam first, TArchParam second)
-{
-    const auto either = [&](TArchParam kind) { return first == kind || second == kind; };
-    return either(pkArcLength) && (either(pkSpan) || either(pkHeight));
-}
-
 TEST(ArchSolver, DefaultArchAtWindowCreation)
 {
     const ArchWindow window;
@@ -76,7 +70,7 @@ TEST(ArchSolver, DefaultArchAtWindowCreation)
 }
 
 // Every pair of kinds, in both orders, given from the default arch must give
-// that arch back; the searches only to their tolerance.
+// that arch back, the two searching solvers too.
 TEST(ArchSolver, EveryPairSolvesTheDefaultArch)
 {
     for (const TArchParam first : AllKinds) {
@@ -87,8 +81,7 @@ TEST(ArchSolver, EveryPairSolvesTheDefaultArch)
             ArchWindow window;
             ASSERT_TRUE(window.Calculate(first, DefaultValueOf(first), second, DefaultValueOf(second)));
             EXPECT_TRUE(window.messages.empty());
-            ExpectQuantities(window.state, {DefaultSpan, DefaultHeight, DefaultArc, DefaultRadius, DefaultAngle},
-                             Searched(first, second) ? 1e-3 : 1e-13);
+            ExpectQuantities(window.state, {DefaultSpan, DefaultHeight, DefaultArc, DefaultRadius, DefaultAngle}, 1e-13);
 
             ArchWindow swapped;
             ASSERT_TRUE(swapped.Calculate(second, DefaultValueOf(second), first, DefaultValueOf(first)));
@@ -130,14 +123,6 @@ TEST(ArchSolver, SolvesKnownArches)
          {2000, 267.94919243112264, 2094.3951023931954, 2000, pi / 6}, 1e-14},
         {"height 100, angle 60", pkHeight, 100, pkTangentAngle, 60, {346.41016151377556, 100, 418.8790204786392, 200, pi / 3},
          1e-14},
-        // The searches stop at the first candidate within tolerance, below the exact angle.
-        {"span 500, arc 600", pkSpan, 500, pkArcLength, 600, {500, 140.895, 600, 292.244, 1.02642}, 5e-6},
-        {"span 100, arc 1000: taller than a semicircle", pkSpan, 100, pkArcLength, 1000,
-         {100, 342.992, 1000, 175.140, 2.85208}, 5e-6},
-        {"height 125, arc 579.5594", pkHeight, 125, pkArcLength, 579.5594, {500.081, 125, 579.5594, 312.667, 0.92680},
-         5e-6},
-        {"height 0.01, arc 1000: the first candidate", pkHeight, 0.01, pkArcLength, 1000,
-         {1000, 0.01, 1000, 50000000, 0.00001}, 1e-10},
     };
     for (const SolvedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,13 +164,53 @@ TEST(ArchSolver, KeepsTheLastBitsOfItsFormulas)
     }
 }
 
-TEST(ArchSolver, SearchesStoreTheCandidateItself)
+// The two searching solvers against exact circle geometry: T, R and the
+// third quantity to 12 significant digits, flat arches and one taller than a
+// semicircle among them.
+TEST(ArchSolver, SearchesGiveTheExactArch)
 {
-    ArchWindow window;
-    ASSERT_TRUE(window.Calculate(pkHeight, 0.01, pkArcLength, 1000));
-    EXPECT_EQ(window.state.TangentAngle, 0.00001);
-    ASSERT_TRUE(window.Calculate(pkSpan, 500, pkArcLength, 600));
-    EXPECT_LT(window.state.TangentAngle, 1.02642 + 1e-9);
+    struct ExactArch {
+        const char* name;
+        TArchParam given;
+        double givenValue;
+        double arc;
+        double angle;
+        double radius;
+        double ArchState::*third;
+        double thirdValue;
+        int digits;
+    };
+    // At a height of 0.01 the extended 1 - cos T keeps only about ten digits,
+    // and the angle follows that rounding.
+    const ExactArch cases[] = {
+        {"span 500, arc 600", pkSpan, 500, 600, 1.02673829137, 292.187407951, &ArchState::Height, 140.947593864, 12},
+        {"span 100, arc 1000: taller than a semicircle", pkSpan, 100, 1000, 2.85234189445, 175.294553915,
+         &ArchState::Height, 343.306995812, 12},
+        {"span 1000, arc 1001", pkSpan, 1000, 1001, 0.0774325720885, 6463.68816766, &ArchState::Height, 19.3678211263,
+         12},
+        {"span 600, arc 602", pkSpan, 600, 602, 0.141256689666, 2130.8725322, &ArchState::Height, 21.223805875, 12},
+        {"span 1, arc 1200", pkSpan, 1, 1200, 3.13897683658, 191.145086835, &ArchState::Height, 382.289519715, 12},
+        {"height 125, arc 579.5594: the default arch", pkHeight, 125, 579.5594, 0.927295426290, 312.49986982,
+         &ArchState::Span, 499.999869819, 12},
+        {"height 10, arc 600", pkHeight, 10, 600, 0.0666913818317, 4498.33234461, &ArchState::Span, 599.55532486, 12},
+        {"height 0.01, arc 1000", pkHeight, 0.01, 1000, 4.0000000005e-5, 12499999.998, &ArchState::Span, 999.99999973,
+         10},
+    };
+    for (const ExactArch& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchWindow window;
+        ASSERT_TRUE(window.Calculate(c.given, c.givenValue, pkArcLength, c.arc));
+        EXPECT_TRUE(window.messages.empty());
+        const auto digits = [&](double actual, double expected, const char* name) {
+            const double unit = std::pow(10.0, std::floor(std::log10(expected)) + 1 - c.digits);
+            EXPECT_NEAR(actual, expected, unit / 2) << name;
+        };
+        digits(window.state.TangentAngle, c.angle, "tangent angle");
+        digits(window.state.BendRadius, c.radius, "bend radius");
+        digits(window.state.*c.third, c.thirdValue, "third quantity");
+        EXPECT_EQ(c.given == pkSpan ? window.state.Span : window.state.Height, c.givenValue);
+        EXPECT_EQ(window.state.ArcLength, c.arc);
+    }
 }
 
 struct RefusedCase {
