@@ -1,5 +1,5 @@
-// The longest requests of the two searching solvers, and their searches
-// against the plain scan that visits every candidate.
+// The longest requests of the two searching solvers, and their bisection
+// against the plain fixed-step scan it replaced.
 #include "arch_search.h"
 #include "arch_solver.h"
 #include "plain_scan.h"
@@ -10,12 +10,16 @@ using namespace selvan;
 
 namespace {
 
-// A span far shorter than the arc: about 314,000 candidates.
+// A span far shorter than the arc: about 314,000 steps for the scan.
 constexpr double WorstSpan = 1;
 constexpr double WorstArc = 1200;
-// A height just below arc / pi, nearly a semicircle: about 157,000 candidates.
+// A height just below arc / pi, nearly a semicircle: about 157,000 steps.
 constexpr double WorstHeight = 381;
 constexpr double WorstHeightArc = 1197;
+
+// The scan's limits: pi for span over arc, 2 for height over arc.
+constexpr double SpanScanLimit = 3.141592653589793;
+constexpr double HeightScanLimit = 2;
 
 void Request(benchmark::State& loop, TArchParam first, double firstValue, TArchParam second, double secondValue)
 {
@@ -36,30 +40,30 @@ void BM_WorstHeightArcRequest(benchmark::State& loop)
     Request(loop, pkHeight, WorstHeight, pkArcLength, WorstHeightArc);
 }
 
-template <typename Search>
-void Searched(benchmark::State& loop, Search search, const FixedStepScan& scan, long double (*ratio)(double),
-              long double target)
+void Bisected(benchmark::State& loop, const ArcSearch& search, long double target)
 {
-    const ArchRatio function = ratio;
     for (auto _ : loop)
-        benchmark::DoNotOptimize(search(scan, function, target, ArcScanTolerance));
+        benchmark::DoNotOptimize(FindAngle(search, target));
 }
 
-void BM_WorstSpanArcSearch(benchmark::State& loop)
+void Scanned(benchmark::State& loop, long double (*ratio)(double), double limit, long double target)
 {
-    Searched(loop, FindFirstWithin, SpanArcScan, SpanArcRatio, WorstSpan / WorstArc);
+    for (auto _ : loop)
+        benchmark::DoNotOptimize(PlainScan(ratio, limit, target));
 }
+
+void BM_WorstSpanArcSearch(benchmark::State& loop) { Bisected(loop, SpanArcSearch, WorstSpan / WorstArc); }
 void BM_WorstSpanArcPlainScan(benchmark::State& loop)
 {
-    Searched(loop, PlainScan, SpanArcScan, SpanArcRatio, WorstSpan / WorstArc);
+    Scanned(loop, SpanArcRatio, SpanScanLimit, WorstSpan / WorstArc);
 }
 void BM_WorstHeightArcSearch(benchmark::State& loop)
 {
-    Searched(loop, FindFirstWithin, HeightArcScan, HeightArcRatio, WorstHeight / WorstHeightArc);
+    Bisected(loop, HeightArcSearch, WorstHeight / WorstHeightArc);
 }
 void BM_WorstHeightArcPlainScan(benchmark::State& loop)
 {
-    Searched(loop, PlainScan, HeightArcScan, HeightArcRatio, WorstHeight / WorstHeightArc);
+    Scanned(loop, HeightArcRatio, HeightScanLimit, WorstHeight / WorstHeightArc);
 }
 
 } // namespace

@@ -1,19 +1,21 @@
 #pragma once
 
-#include "arch_search.h"
-
 #include <cmath>
 #include <optional>
 
 namespace selvan {
 
-// The reference for FindFirstWithin: every candidate in turn, the first one
-// within the tolerance wins. Slow by design; for tests and benchmarks only.
-inline std::optional<double> PlainScan(const FixedStepScan& scan, const ArchRatio& ratio,
-                                       long double target, long double tolerance)
+// The fixed-step scan the searching solvers once used, kept as the baseline
+// for the bisection: the first of the angles 0.00001, 0.00002, ... rad, each
+// sum formed in extended precision and rounded to double, whose ratio lies
+// within 0.0001 of the target; none above `limit`. Slow by design.
+inline std::optional<double> PlainScan(long double (*ratio)(double), double limit, long double target)
 {
-    for (double x = scan.start; x <= scan.limit; x = static_cast<double>(static_cast<long double>(x) + scan.step)) {
-        if (std::fabs(target - ratio(x)) <= tolerance)
+    constexpr double First = 0.00001;
+    constexpr long double Step = 0.00001L;
+    constexpr long double Tolerance = 0.0001L;
+    for (double x = First; x <= limit; x = static_cast<double>(static_cast<long double>(x) + Step)) {
+        if (std::fabs(target - ratio(x)) <= Tolerance)
             return x;
     }
     return std::nullopt;

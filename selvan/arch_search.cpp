@@ -13,12 +13,28 @@ namespace {
 std::uint64_t BitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
 double DoubleOf(std::uint64_t bits) { return std::bit_cast<double>(bits); }
 
+// The double sine and cosine err by about an ulp, 2^-52 of their value; the
+// estimates allow 2^-40, thousands of times that, and still settle all but
+// the last dozen or so steps of the bisection in a fraction of the time.
+constexpr long double EstimateSlack = 0x1p-40L;
+// 1 - cos x in extended precision is off by up to about 2^-64 absolutely.
+constexpr long double VersineSlack = 0x1p-57L;
+
 // The quiet comparisons keep a target that is not finite from raising the
 // invalid flag.
+bool Before(const ArcSearch& search, long double ratio, long double target)
+{
+    return search.falling ? std::isgreater(ratio, target) : std::isless(ratio, target);
+}
+
 bool BeforeRoot(const ArcSearch& search, long double target, double x)
 {
-    const long double ratio = search.ratio(x);
-    return search.falling ? std::isgreater(ratio, target) : std::isless(ratio, target);
+    if (search.estimate) {
+        const RatioEstimate estimate = search.estimate(x);
+        if (std::isgreater(std::fabs(estimate.value - target), estimate.bound))
+            return Before(search, estimate.value, target);
+    }
+    return Before(search, search.ratio(x), target);
 }
 
 long double Miss(const ArcSearch& search, long double target, double x)
@@ -54,6 +70,20 @@ long double SpanArcRatio(double x)
 long double HeightArcRatio(double x)
 {
     return (1 - std::cos(static_cast<long double>(x))) / (2 * static_cast<long double>(x));
+}
+
+RatioEstimate EstimateSpanArcRatio(double x)
+{
+    const long double value = std::sin(x) / x;
+    return {value, EstimateSlack * value};
+}
+
+// 1 - cos x as 2 sin^2(x/2), which keeps its digits however small x is.
+RatioEstimate EstimateHeightArcRatio(double x)
+{
+    const double halfSine = std::sin(x / 2);
+    const long double value = halfSine * halfSine / x;
+    return {value, EstimateSlack * value + VersineSlack / x};
 }
 
 } // namespace selvan

@@ -33,17 +33,25 @@ bool Before(const ArcSearch& search, long double target, double x)
 }
 
 // Ratios q as the solvers form them from two stored doubles: lengths a user
-// types, and pairs spread over many magnitudes, flat arches and tall ones.
+// types, pairs spread over many magnitudes, and arches close to the ends of
+// the range, nearly flat or nearly a semicircle.
 std::vector<long double> RandomTargets(const ArcSearch& search, int count)
 {
     std::mt19937_64 random(20261223);
     std::uniform_int_distribution<int> hundredths(1, 120000);
     std::uniform_real_distribution<double> exponent(-30, 0);
+    std::uniform_real_distribution<double> closeness(-16, -1);
     const long double highest = search.falling ? 1 : 1 / Pi;
     std::vector<long double> targets;
     while (static_cast<int>(targets.size()) < count) {
         const double given = hundredths(random) / 100.0;
-        const double arc = targets.size() % 2 ? hundredths(random) / 100.0 : given / std::pow(10.0, exponent(random));
+        double arc = hundredths(random) / 100.0;
+        switch (targets.size() % 3) {
+        case 1: arc = given / std::pow(10.0, exponent(random)); break;
+        case 2:
+            arc = (search.falling ? given : given * static_cast<double>(Pi)) * (1 + std::pow(10.0, closeness(random)));
+            break;
+        }
         const long double q = static_cast<long double>(given) / arc;
         if (q > 0 && (search.falling ? q < highest : q <= highest))
             targets.push_back(q);
@@ -79,6 +87,19 @@ TEST(ArcSearch, EndsNextToASignChangeWithTheSmallerMiss)
     }
 }
 
+// The double estimate only settles steps whose side is beyond doubt: without
+// it the bisection ends at the same angle.
+TEST(ArcSearch, EstimateNeverChangesTheAngle)
+{
+    for (const NamedSearch& named : Searches) {
+        SCOPED_TRACE(named.name);
+        ArcSearch exactOnly = named.search;
+        exactOnly.estimate = nullptr;
+        for (const long double q : RandomTargets(named.search, 3000))
+            ASSERT_EQ(FindAngle(named.search, q), FindAngle(exactOnly, q)) << "q " << static_cast<double>(q);
+    }
+}
+
 TEST(ArcSearch, UpperEndsAreTheDoublesOfTheExtendedPiAndHalfPi)
 {
     EXPECT_EQ(SpanArcSearch.upper, 3.141592653589793);
@@ -109,14 +130,14 @@ TEST(ArcSearch, TakesTheNearerOfTheLastTwoAndTheLowerOnATie)
         double expected;
     };
     const Case cases[] = {
-        {"falling, a tie", {FallsAtOne, true, 2}, 0.5L, belowOne},
-        {"falling, the upper one nearer", {FallsAtOneToAQuarter, true, 2}, 0.5L, 1},
-        {"rising, a tie", {RisesAtOne, false, 2}, 0.5L, belowOne},
-        {"rising, the lower one nearer", {RisesAtOneFromThreeEighths, false, 2}, 0.5L, belowOne},
-        {"falling, never before the root: DBL_MIN", {Zero, true, 2}, 1, DBL_MIN},
-        {"rising, never before the root: DBL_MIN", {Zero, false, 2}, -1, DBL_MIN},
-        {"falling, always before the root: the upper end", {Zero, true, 2}, -1, 2},
-        {"rising, always before the root: the upper end", {Zero, false, 2}, 1, 2},
+        {"falling, a tie", {FallsAtOne, nullptr, true, 2}, 0.5L, belowOne},
+        {"falling, the upper one nearer", {FallsAtOneToAQuarter, nullptr, true, 2}, 0.5L, 1},
+        {"rising, a tie", {RisesAtOne, nullptr, false, 2}, 0.5L, belowOne},
+        {"rising, the lower one nearer", {RisesAtOneFromThreeEighths, nullptr, false, 2}, 0.5L, belowOne},
+        {"falling, never before the root: DBL_MIN", {Zero, nullptr, true, 2}, 1, DBL_MIN},
+        {"rising, never before the root: DBL_MIN", {Zero, nullptr, false, 2}, -1, DBL_MIN},
+        {"falling, always before the root: the upper end", {Zero, nullptr, true, 2}, -1, 2},
+        {"rising, always before the root: the upper end", {Zero, nullptr, false, 2}, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,9 +157,9 @@ long double CountedHeightArcRatio(double x)
     return HeightArcRatio(x);
 }
 
-// About one evaluation per bit of the doubles between DBL_MIN and the upper
-// end, however flat or tall the arch.
-TEST(ArcSearch, EvaluatesAboutSixtyFourAngles)
+// The bisection takes about 62 steps, however flat or tall the arch, and the
+// double estimate leaves only those near the root to the slow extended ratio.
+TEST(ArcSearch, EvaluatesTheExtendedRatioOnlyNearTheRoot)
 {
     struct CountedCase {
         const char* name;
@@ -146,16 +167,16 @@ TEST(ArcSearch, EvaluatesAboutSixtyFourAngles)
         long double target;
     };
     const CountedCase cases[] = {
-        {"span 1, arc 1200", {CountedSpanArcRatio, true, SpanArcSearch.upper}, 1.0L / 1200},
-        {"span 1000, arc 1001", {CountedSpanArcRatio, true, SpanArcSearch.upper}, 1000.0L / 1001},
-        {"height 0.01, arc 1000", {CountedHeightArcRatio, false, HeightArcSearch.upper}, 0.01L / 1000},
-        {"height nearly arc / pi", {CountedHeightArcRatio, false, HeightArcSearch.upper}, 0.318L},
+        {"span 1, arc 1200", {CountedSpanArcRatio, EstimateSpanArcRatio, true, SpanArcSearch.upper}, 1.0L / 1200},
+        {"span 1000, arc 1001", {CountedSpanArcRatio, EstimateSpanArcRatio, true, SpanArcSearch.upper}, 1000.0L / 1001},
+        {"height 0.01, arc 1000", {CountedHeightArcRatio, EstimateHeightArcRatio, false, HeightArcSearch.upper}, 0.01L / 1000},
+        {"height nearly arc / pi", {CountedHeightArcRatio, EstimateHeightArcRatio, false, HeightArcSearch.upper}, 0.318L},
     };
     for (const CountedCase& c : cases) {
         SCOPED_TRACE(c.name);
         evaluations = 0;
         FindAngle(c.search, c.target);
-        EXPECT_LE(evaluations, 66);
+        EXPECT_LE(evaluations, 40);
     }
 }
 
