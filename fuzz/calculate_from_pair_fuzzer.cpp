@@ -1,8 +1,10 @@
 // Feeds the arch solver sequences of requests over any two kinds and any two
 // doubles, and checks after each one what the window relies on: no field holds
 // a NaN or an infinity, a refusal leaves the arch bit for bit as it was, an
-// accepted arch is a real circular arc through the given values, and its sketch
-// and result text show numbers and stay inside the window.
+// accepted arch is a real circular arc through the given values, a searched
+// angle is where its bisection ends, and its sketch and result text show
+// numbers and stay inside the window.
+#include "arch_search.h"
 #include "arch_solver.h"
 #include "sketch_plan.h"
 
@@ -28,7 +30,8 @@ constexpr long double HalfPi = 1.5707963267948966193L;
 constexpr int MaxRequestsPerInput = 6;
 // Slack for the rounding of a handful of extended-precision steps.
 constexpr long double RoundingSlack = 1e-12L;
-// The stopping tolerance of the fixed-step search, plus rounding.
+// A loose bound on the given pair's ratio; RequireSearched checks the
+// searched angle exactly.
 constexpr long double SearchSlack = 1.0001e-4L;
 
 // The limits of the solvers, the default arch and the edges of the double range.
@@ -108,6 +111,45 @@ void RequireGivenKept(ArchState state, TArchParam kind, double value)
             "the given angle was not kept in radians", state);
 }
 
+// Half the distance from |value| to the next double: how far storing a value
+// may have moved it, an absolute amount where the value is subnormal.
+long double StoreRounding(double value)
+{
+    const double magnitude = std::fabs(value);
+    return (static_cast<long double>(std::nextafter(magnitude, INFINITY)) - magnitude) / 2;
+}
+
+// The radius-angle solver takes the height from the stored span,
+// R - sqrt(R^2 - (S/2)^2), so the span's rounding reaches the height: by e/(R cos T)
+// where it changes the square under the root by e, and by no more than sqrt(e)
+// where the root is nearly zero, an arch close to a semicircle.
+long double SpanRoundingInHeight(const ArchState& state)
+{
+    const long double moved = StoreRounding(state.Span);
+    const long double e = (state.Span * moved) / 2 + (moved * moved) / 4;
+    const long double root = state.BendRadius * std::fabs(std::cos(static_cast<long double>(state.TangentAngle)));
+    const long double bound = std::sqrt(e);
+    return root > 0 ? std::fmin(bound, e / root) : bound;
+}
+
+// The angle of a searching solver ends its bisection: g = f - q changes sign
+// between T and its neighbouring double on the far side of the root, and no
+// nearer miss lies there, the lower one winning a tie; or T is the upper end,
+// still before the root.
+void RequireSearched(const ArchState& state, const ArcSearch& search, double given)
+{
+    const long double q = static_cast<long double>(given) / state.ArcLength;
+    const auto g = [&](double x) { return search.ratio(x) - q; };
+    const auto before = [&](double x) { return search.falling ? g(x) > 0 : g(x) < 0; };
+    const double T = state.TangentAngle;
+    if (T == search.upper && before(T))
+        return;
+    const double far = std::nextafter(T, before(T) ? INFINITY : 0.0);
+    Require(before(far) != before(T), "no sign change next to the searched angle", state);
+    const long double miss = std::fabs(g(T)), farMiss = std::fabs(g(far));
+    Require(far < T ? miss < farMiss : miss <= farMiss, "the searched angle's neighbour misses less", state);
+}
+
 // S = 2 R sin T, H = R (1 - cos T), L = 2 T R. Where T is small, 1 - cos T
 // loses digits to cancellation in the solvers' own formulas, so the slack
 // grows with 1 / (1 - cos T); the relations are measured against the radius,
@@ -128,16 +170,20 @@ void RequireArc(const ArchState& state, TArchParam first, TArchParam second)
 
     // The two searching solvers meet their given pair only to the search's tolerance.
     const bool heightGiven = IsPair(first, second, pkHeight, pkArcLength);
+    const long double fromSpan = IsPair(first, second, pkBendRadius, pkTangentAngle) ? SpanRoundingInHeight(state) : 0;
     if (!heightGiven)
-        Require(Near(state.Height, R * versine, slack * R + absolute), "height is not R (1 - cos T)", state);
+        Require(Near(state.Height, R * versine, slack * R + absolute + fromSpan), "height is not R (1 - cos T)",
+                state);
     if (IsPair(first, second, pkSpan, pkArcLength)) {
         const long double ratio = static_cast<long double>(state.Span) / state.ArcLength;
         Require(Near(ratio, std::sin(T) / T, SearchSlack), "span / arc length misses the search's tolerance",
                 state);
+        RequireSearched(state, SpanArcSearch, state.Span);
     } else if (heightGiven) {
         const long double ratio = static_cast<long double>(state.Height) / state.ArcLength;
         Require(Near(ratio, versine / (2 * T), SearchSlack), "height / arc length misses the search's tolerance",
                 state);
+        RequireSearched(state, HeightArcSearch, state.Height);
     } else {
         Require(Near(state.ArcLength, 2 * T * R, slack * state.ArcLength + absolute), "arc length is not 2 T R",
                 state);

@@ -161,16 +161,18 @@ long double CountedHeightArcRatio(double x)
 // double estimate leaves only those near the root to the slow extended ratio.
 TEST(ArcSearch, EvaluatesTheExtendedRatioOnlyNearTheRoot)
 {
+    const ArcSearch countedSpan{CountedSpanArcRatio, EstimateSpanArcRatio, true, SpanArcSearch.upper};
+    const ArcSearch countedHeight{CountedHeightArcRatio, EstimateHeightArcRatio, false, HeightArcSearch.upper};
     struct CountedCase {
         const char* name;
-        ArcSearch search;
+        const ArcSearch& search;
         long double target;
     };
     const CountedCase cases[] = {
-        {"span 1, arc 1200", {CountedSpanArcRatio, EstimateSpanArcRatio, true, SpanArcSearch.upper}, 1.0L / 1200},
-        {"span 1000, arc 1001", {CountedSpanArcRatio, EstimateSpanArcRatio, true, SpanArcSearch.upper}, 1000.0L / 1001},
-        {"height 0.01, arc 1000", {CountedHeightArcRatio, EstimateHeightArcRatio, false, HeightArcSearch.upper}, 0.01L / 1000},
-        {"height nearly arc / pi", {CountedHeightArcRatio, EstimateHeightArcRatio, false, HeightArcSearch.upper}, 0.318L},
+        {"span 1, arc 1200", countedSpan, 1.0L / 1200},
+        {"span 1000, arc 1001", countedSpan, 1000.0L / 1001},
+        {"height 0.01, arc 1000", countedHeight, 0.01L / 1000},
+        {"height nearly arc / pi", countedHeight, 0.318L},
     };
     for (const CountedCase& c : cases) {
         SCOPED_TRACE(c.name);
