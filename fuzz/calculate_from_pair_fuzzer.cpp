@@ -168,7 +168,8 @@ void RequireArc(const ArchState& state, TArchParam first, TArchParam second)
     const long double absolute = 8 * DBL_TRUE_MIN;
     Require(Near(state.Span, 2 * R * std::sin(T), slack * 2 * R + absolute), "span is not 2 R sin T", state);
 
-    // The two searching solvers meet their given pair only to the search's tolerance.
+    // The two searching solvers keep their given pair, which meets the ratio
+    // of T loosely here and exactly in RequireSearched.
     const bool heightGiven = IsPair(first, second, pkHeight, pkArcLength);
     const long double fromSpan = IsPair(first, second, pkBendRadius, pkTangentAngle) ? SpanRoundingInHeight(state) : 0;
     if (!heightGiven)
@@ -176,12 +177,12 @@ void RequireArc(const ArchState& state, TArchParam first, TArchParam second)
                 state);
     if (IsPair(first, second, pkSpan, pkArcLength)) {
         const long double ratio = static_cast<long double>(state.Span) / state.ArcLength;
-        Require(Near(ratio, std::sin(T) / T, SearchSlack), "span / arc length misses the search's tolerance",
+        Require(Near(ratio, std::sin(T) / T, SearchSlack), "span / arc length is far from sin T / T",
                 state);
         RequireSearched(state, SpanArcSearch, state.Span);
     } else if (heightGiven) {
         const long double ratio = static_cast<long double>(state.Height) / state.ArcLength;
-        Require(Near(ratio, versine / (2 * T), SearchSlack), "height / arc length misses the search's tolerance",
+        Require(Near(ratio, versine / (2 * T), SearchSlack), "height / arc length is far from (1 - cos T) / 2T",
                 state);
         RequireSearched(state, HeightArcSearch, state.Height);
     } else {
