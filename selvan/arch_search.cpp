@@ -14,8 +14,8 @@ std::uint64_t BitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
 double DoubleOf(std::uint64_t bits) { return std::bit_cast<double>(bits); }
 
 // The double sine and cosine err by about an ulp, 2^-52 of their value; the
-// estimates allow 2^-40, thousands of times that, and still settle all but
-// the last dozen or so steps of the bisection in a fraction of the time.
+// estimates allow 2^-40, thousands of times that, and still settle every step
+// but those close to the root, each in a fraction of an extended evaluation.
 constexpr long double EstimateSlack = 0x1p-40L;
 // 1 - cos x in extended precision is off by up to about 2^-64 absolutely.
 constexpr long double VersineSlack = 0x1p-57L;
