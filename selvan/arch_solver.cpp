@@ -11,9 +11,9 @@ namespace {
 
 using Extended = long double;
 
-constexpr Extended Pi = 3.1415926535897932385L;
-constexpr Extended TwoPi = 6.283185307179586477L;
-constexpr Extended HalfPi = 1.5707963267948966193L;
+// Doubling and halving are exact, so these are the nearest extended values of 2 pi and pi/2.
+constexpr Extended TwoPi = 2 * Pi;
+constexpr Extended HalfPi = Pi / 2;
 
 constexpr Extended SpanLimit = 1200;
 constexpr Extended ArcLimit = 1200;

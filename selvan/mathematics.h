@@ -81,6 +81,8 @@ private:
     QAction* About1 = nullptr;
     TAboutBox* AboutBox = nullptr;
 
+    // The sketch values: the layout's four, set at creation, and the two that each paint
+    // works out and records; only the paint uses them.
     int SketchRadius = 0;
     SketchLayout Layout;
     double SketchAngle = 0;

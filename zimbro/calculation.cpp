@@ -11,8 +11,6 @@ namespace zimbro {
 
 namespace {
 
-constexpr double Pi = 3.14159265;
-constexpr double FullTurn = 6.2831853;
 constexpr char InvalidDataTitle[] = "Неверные данные";
 constexpr char FormulaFailureMessage[] = "Расчет невозможен для таких значений.";
 

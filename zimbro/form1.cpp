@@ -14,6 +14,7 @@
 
 #include <iterator>
 
+namespace zimbro {
 namespace {
 
 // The layout is kept in twips, as the form was drawn: 15 twips to a pixel at 96 dpi.
@@ -123,21 +124,21 @@ const QString drawingCaption = QStringLiteral("Рисунок");
 
 } // namespace
 
-Form1::Form1(Form1Services services, QWidget* parent)
+Form1::Form1(Form1Services givenServices, QWidget* parent)
     : QWidget(parent)
-    , services(std::move(services))
+    , services(std::move(givenServices))
 {
-    if (!this->services.showMessage)
-        this->services.showMessage = [this](const std::string& text, const std::string& title) {
+    if (!services.showMessage)
+        services.showMessage = [this](const std::string& text, const std::string& title) {
             QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), QString::fromStdString(text),
                 QMessageBox::Ok, this);
             box.exec();
         };
-    if (!this->services.openPrinter)
-        this->services.openPrinter = OpenDefaultPrinter;
-    if (this->services.pictureFolders.isEmpty()) {
+    if (!services.openPrinter)
+        services.openPrinter = OpenDefaultPrinter;
+    if (services.pictureFolders.isEmpty()) {
         const QString programFolder = QCoreApplication::applicationDirPath();
-        this->services.pictureFolders = {programFolder, programFolder + QStringLiteral("/../share/zimbro")};
+        services.pictureFolders = {programFolder, programFolder + QStringLiteral("/../share/zimbro")};
     }
 
     setObjectName(QStringLiteral("Form1"));
@@ -403,3 +404,5 @@ QPixmap Form1::LoadPicture(const QString& fileName) const
         picture.load(QDir(*folder).filePath(fileName));
     return picture;
 }
+
+} // namespace zimbro

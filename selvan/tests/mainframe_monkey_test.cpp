@@ -7,7 +7,7 @@
 #include "mainframe_harness.h"
 #include "number_text.h"
 #include "sketch_plan.h"
-#include "../../tests/monkey_input.h"
+#include "monkey_input.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -49,15 +49,6 @@ const QStringList KindInitials{"п", "в", "д", "р", "у"};
 bool SameBits(const ArchState& a, const ArchState& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-bool AllFinite(const ArchState& arch)
-{
-    for (double field : {arch.ComplementAngle, arch.Height, arch.Span, arch.TangentAngle, arch.ArcLength,
-                         arch.BendRadius})
-        if (!std::isfinite(field))
-            return false;
-    return true;
 }
 
 std::string Separator()
@@ -144,8 +135,9 @@ public:
         {
             QPainter painter(&expected);
             painter.setFont(area->font());
-            const SketchPlan plan = PlanSketch(arch, SketchLayout{}, area->width(),
-                                               QFontInfo(area->font()).pixelSize(), Separator());
+            const SketchPlan plan = PlanSketch(
+                arch, SketchLayout{},
+                {.ClientWidth = area->width(), .FontHeight = QFontInfo(area->font()).pixelSize()}, Separator());
             ReplaySketch(painter, plan.Ops);
         }
         QVERIFY2(shown == expected.toImage().convertToFormat(QImage::Format_RGB32),
