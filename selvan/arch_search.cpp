@@ -61,7 +61,7 @@ std::optional<std::uint64_t> StepOnExtendedGrid(const ExtendedBits& step, int ex
     const std::uint64_t kept = step.mantissa >> shift;
     const std::uint64_t dropped = step.mantissa & ((std::uint64_t{1} << shift) - 1);
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    return kept + ((dropped > half || (dropped == half && (kept & 1))) ? 1 : 0);
+    return kept + ((dropped > half || (dropped == half && (kept & 1) != 0)) ? 1 : 0);
 }
 
 Run SingleCandidate(std::uint64_t mantissa, int exponent) { return {mantissa, 0, 1, exponent}; }
@@ -85,9 +85,9 @@ Run RunFrom(double x, const FixedStepScan& scan, const ExtendedBits& step)
     const bool tie = rest == HalfDoubleUlp;
     // From an odd mantissa a tie lands on an even one; from even ones every
     // step then adds the same even-preserving amount.
-    if (tie && (mantissa & 1))
+    if (tie && (mantissa & 1) != 0)
         return SingleCandidate(mantissa, exponent);
-    const std::uint64_t increment = whole + ((rest > HalfDoubleUlp || (tie && (whole & 1))) ? 1 : 0);
+    const std::uint64_t increment = whole + ((rest > HalfDoubleUlp || (tie && (whole & 1) != 0)) ? 1 : 0);
     if (increment == 0 || whole + 1 >= BinadeEnd - mantissa)
         return SingleCandidate(mantissa, exponent);
 

@@ -2,6 +2,7 @@
 
 #include "arch_search.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
@@ -105,11 +106,9 @@ bool Admitted(std::initializer_list<Extended> given, std::initializer_list<Check
             return false;
         }
     }
-    for (const Extended value : given) {
-        if (!std::isfinite(value)) {
-            report(OutOfRange);
-            return false;
-        }
+    if (!std::ranges::all_of(given, [](Extended value) { return std::isfinite(value); })) {
+        report(OutOfRange);
+        return false;
     }
     return true;
 }

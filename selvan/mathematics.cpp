@@ -185,7 +185,7 @@ void TMainFrame::FormPaint()
     SetCaption(*cpResult, plan.ResultText);
 }
 
-std::optional<double> TMainFrame::ReadEntry(QLineEdit& entry) const
+std::optional<double> TMainFrame::ReadEntry(QLineEdit& entry)
 {
     const std::optional<double> value = StrToFloat(entry.text().toStdString(), Separator());
     if (!value)

@@ -57,7 +57,7 @@ private:
     void About1Click();
     void Exit1Click();
 
-    std::optional<double> ReadEntry(QLineEdit& entry) const;
+    static std::optional<double> ReadEntry(QLineEdit& entry);
     void ShowQuantity(const QComboBox& list, QLineEdit& entry) const;
 
     MessageReporter Report;

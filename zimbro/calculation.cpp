@@ -176,7 +176,7 @@ PressOutcome RunPress(FormTexts& form, ModuleValues& values, const MessageBox& s
         return PressOutcome::NothingToDo;
     if (form.ListIndex < 0 || form.ListIndex >= static_cast<int>(Modes.size()))
         return PressOutcome::NothingToDo;
-    const Mode& mode = Modes[form.ListIndex];
+    const Mode& mode = Modes[static_cast<std::size_t>(form.ListIndex)];
 
     const std::optional<double> first = ReadInput(form.Text1, mode.firstName, show);
     if (!first)

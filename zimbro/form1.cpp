@@ -95,10 +95,9 @@ int TypedCharacter(const QKeyEvent& event)
     case Qt::Key_Backspace:
         return backspaceCode;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 0; // moves the focus, as in every window
-    case Qt::Key_Delete:
-        return 0; // the desktop may give it the text DEL, but it types nothing
+    case Qt::Key_Backtab: // moves the focus, as in every window
+    case Qt::Key_Delete:  // the desktop may give it the text DEL, but it types nothing
+        return 0;
     default:
         break;
     }
@@ -390,7 +389,7 @@ void Form1::PrintReport()
         ShowMessage(notPrinted.arg(QStringLiteral("принтер не принял задание.")), errorTitle);
 }
 
-void Form1::ShowMessage(const QString& text, const QString& title)
+void Form1::ShowMessage(const QString& text, const QString& title) const
 {
     services.showMessage(text.toStdString(), title.toStdString());
 }

@@ -50,7 +50,7 @@ private:
     void WriteForm(const zimbro::FormTexts& form);
     bool ReportIsCurrent() const;
     void PrintReport();
-    void ShowMessage(const QString& text, const QString& title);
+    void ShowMessage(const QString& text, const QString& title) const;
     QPixmap LoadPicture(const QString& fileName) const;
 
     Form1Services services;

@@ -169,7 +169,7 @@ private:
         if (Pick(2))
             return PlausibleNumber();
         if (Pick(3) != 0)
-            return Texts[Pick(Texts.size())];
+            return Texts[Pick(static_cast<int>(Texts.size()))];
         return RandomText(random, TypedAlphabet, 11);
     }
 
@@ -200,7 +200,7 @@ private:
         static const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp,
                                        Qt::Key_PageDown};
         switch (Pick(4)) {
-        case 0: TypeKeys(list, KindInitials[Pick(KindInitials.size())]); break;
+        case 0: TypeKeys(list, KindInitials[Pick(static_cast<int>(KindInitials.size()))]); break;
         case 1: TurnWheel(list, Pick(2)); break;
         default: QTest::keyClick(list, keys[Pick(std::size(keys))]);
         }
@@ -296,7 +296,7 @@ private:
 
     // An accepted calculation shows a new arch with no message; a refused one shows one
     // message, or empties an entry that does not convert, and changes nothing else.
-    void CheckCalculation(const ArchState& before, std::size_t messagesBefore, const QString (&entries)[2])
+    void CheckCalculation(const ArchState& archBefore, std::size_t messagesBefore, const QString (&entries)[2])
     {
         const ArchState& after = h.Frame.CurrentArch();
         const std::size_t messages = h.Messages.size() - messagesBefore;
@@ -304,7 +304,7 @@ private:
         const bool unreadable = !StrToFloat(entries[0].toStdString(), Separator()) ||
                                 !StrToFloat(entries[1].toStdString(), Separator());
         if (unreadable || messages == 1) {
-            QVERIFY2(SameBits(after, before), "a refused calculation changed the arch");
+            QVERIFY2(SameBits(after, archBefore), "a refused calculation changed the arch");
         } else {
             ++accepted;
             RenderAndCheckSketch();

@@ -111,7 +111,7 @@ private:
         if (Pick(2))
             return QString::number(1 + Pick(3000));
         if (Pick(2))
-            return Texts[Pick(Texts.size())];
+            return Texts[Pick(static_cast<int>(Texts.size()))];
         return RandomText(random, TypedAlphabet, 11);
     }
 
