@@ -13,6 +13,9 @@
 
 namespace {
 
+// The main window's client area.
+constexpr selvan::SketchArea WindowArea{.ClientWidth = 232, .FontHeight = -11};
+
 selvan::ArchState DefaultArch()
 {
     selvan::ArchState arch{};
@@ -27,13 +30,13 @@ void PlanSketch(benchmark::State& state)
 {
     const selvan::ArchState arch = DefaultArch();
     for (auto _ : state)
-        benchmark::DoNotOptimize(selvan::PlanSketch(arch, selvan::SketchLayout{}, 232, -11, "."));
+        benchmark::DoNotOptimize(selvan::PlanSketch(arch, selvan::SketchLayout{}, WindowArea, "."));
 }
 BENCHMARK(PlanSketch);
 
 void ReplaySketch(benchmark::State& state)
 {
-    const selvan::SketchPlan plan = selvan::PlanSketch(DefaultArch(), selvan::SketchLayout{}, 232, -11, ".");
+    const selvan::SketchPlan plan = selvan::PlanSketch(DefaultArch(), selvan::SketchLayout{}, WindowArea, ".");
     QImage image(232, 438, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&image);

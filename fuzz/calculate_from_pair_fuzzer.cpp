@@ -4,6 +4,7 @@
 // accepted arch is a real circular arc through the given values, a searched
 // angle is where its bisection ends, and its sketch and result text show
 // numbers and stay inside the window.
+#include "arch_checks.h"
 #include "arch_search.h"
 #include "arch_solver.h"
 #include "sketch_plan.h"
@@ -25,8 +26,7 @@ namespace {
 
 using namespace selvan;
 
-constexpr long double Pi = 3.1415926535897932385L;
-constexpr long double HalfPi = 1.5707963267948966193L;
+constexpr long double HalfPi = Pi / 2;
 constexpr int MaxRequestsPerInput = 6;
 // Slack for the rounding of a handful of extended-precision steps.
 constexpr long double RoundingSlack = 1e-12L;
@@ -66,15 +66,6 @@ void Require(bool holds, const char* what, const ArchState& state)
 {
     if (!holds)
         Fail(what, state);
-}
-
-bool AllFinite(const ArchState& state)
-{
-    for (double field : {state.ComplementAngle, state.Height, state.Span, state.TangentAngle, state.ArcLength,
-                         state.BendRadius})
-        if (!std::isfinite(field))
-            return false;
-    return true;
 }
 
 bool Near(long double actual, long double expected, long double tolerance)
@@ -201,7 +192,7 @@ bool ShowsNumbers(const std::string& text)
 void RequireDrawable(const ArchState& state)
 {
     constexpr int Reach = 1000;
-    const SketchPlan plan = PlanSketch(state, SketchLayout{}, 232, -11, ".");
+    const SketchPlan plan = PlanSketch(state, SketchLayout{}, {.ClientWidth = 232, .FontHeight = -11}, ".");
     for (const SketchOp& op : plan.Ops) {
         for (const SketchPoint& point : op.Points)
             Require(std::abs(point.X) <= Reach && std::abs(point.Y) <= Reach, "a sketch point far outside", state);

@@ -50,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     page.setDotsPerMeterX(static_cast<int>(DotsPerMetre));
     page.setDotsPerMeterY(static_cast<int>(DotsPerMetre));
     page.fill(Qt::white);
-    PrinterLayer printer(page);
+    zimbro::PrinterLayer printer(page);
     if (!printer.IsActive())
         std::abort();
     const zimbro::ModuleValues values = ConsumeValues(input);
-    WriteReport(printer, QString::fromUtf8(input.ConsumeRandomLengthString(MaxAngleBytes)), values);
+    zimbro::WriteReport(printer, QString::fromUtf8(input.ConsumeRandomLengthString(MaxAngleBytes)), values);
     if (!printer.EndDoc())
         std::abort();
     return 0;

@@ -2,6 +2,7 @@
 
 #include "classic_font.h"
 #include "label_caption.h"
+#include "mathematics.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -52,7 +53,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 
 void TAboutBox::FormCreate()
 {
-    lbAbout->setText(CaptionText("Trevian SELVAN\rВерсия 1.0\r\rTrevian, 2026"));
+    lbAbout->setText(CaptionText(std::string(ApplicationTitle) + "\rВерсия 1.0\r\rTrevian, 2026"));
 }
 
 void TAboutBox::showEvent(QShowEvent* event)

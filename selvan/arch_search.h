@@ -4,6 +4,8 @@
 // the double at which the arch's ratio meets its target, found by bisection
 // over the bit patterns of the positive doubles, so that every build gives the
 // same double for the same request.
+#include "arch_solver.h"
+
 namespace selvan {
 
 // span / arc length = sin x / x, x in radians; falls from 1 to 0 on (0, pi].
@@ -33,9 +35,9 @@ struct ArcSearch {
 };
 
 inline constexpr ArcSearch SpanArcSearch{SpanArcRatio, EstimateSpanArcRatio, true,
-                                         static_cast<double>(3.1415926535897932385L)};
+                                         static_cast<double>(Pi)};
 inline constexpr ArcSearch HeightArcSearch{HeightArcRatio, EstimateHeightArcRatio, false,
-                                           static_cast<double>(1.5707963267948966193L)};
+                                           static_cast<double>(Pi / 2)};
 
 // The angle in radians, in [DBL_MIN, upper], whose ratio meets `target`. An
 // angle is before the root while its extended ratio has not yet reached the

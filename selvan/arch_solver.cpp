@@ -2,6 +2,7 @@
 
 #include "arch_search.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -16,9 +17,9 @@ using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64,
               "Selvan's solvers need the x87 80-bit long double (64-bit mantissa)");
 
-constexpr Extended Pi = 3.1415926535897932385L;
-constexpr Extended TwoPi = 6.283185307179586477L;
-constexpr Extended HalfPi = 1.5707963267948966193L;
+// Doubling and halving are exact, so these are the nearest extended values of 2 pi and pi/2.
+constexpr Extended TwoPi = 2 * Pi;
+constexpr Extended HalfPi = Pi / 2;
 
 constexpr Extended SpanLimit = 1200;
 constexpr Extended ArcLimit = 1200;
@@ -110,11 +111,9 @@ bool Admitted(std::initializer_list<Extended> given, std::initializer_list<Check
             return false;
         }
     }
-    for (const Extended value : given) {
-        if (!std::isfinite(value)) {
-            report(OutOfRange);
-            return false;
-        }
+    if (!std::ranges::all_of(given, [](Extended value) { return std::isfinite(value); })) {
+        report(OutOfRange);
+        return false;
     }
     return true;
 }

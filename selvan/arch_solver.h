@@ -9,6 +9,9 @@
 // stored; later steps read the stored double.
 namespace selvan {
 
+// Pi in extended precision; 2 pi, pi/2 and the sketch's pi are made from it.
+inline constexpr long double Pi = 3.1415926535897932385L;
+
 // The five selectable kinds, in the order of the window's two quantity lists.
 enum TArchParam { pkSpan, pkHeight, pkArcLength, pkBendRadius, pkTangentAngle };
 
@@ -19,6 +22,7 @@ struct ArchState {
     double TangentAngle;    // radians; degrees while an entered angle waits for its solver
     double ArcLength;       // cm
     double BendRadius;      // cm
+    friend bool operator==(const ArchState&, const ArchState&) = default;
 };
 
 // Shows one message (UTF-8) and returns once the user has dismissed it.

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <cmath>
-#include <numbers>
 
 namespace selvan {
 namespace {
@@ -47,7 +46,7 @@ qreal ParametricAngle(const QRectF& box, SketchPoint point)
 {
     const qreal dx = point.X - box.center().x();
     const qreal dyUp = box.center().y() - point.Y;
-    return std::atan2(box.width() * dyUp, box.height() * dx) * 180 / std::numbers::pi;
+    return std::atan2(box.width() * dyUp, box.height() * dx) * 180 / static_cast<double>(Pi);
 }
 
 void Arc(QPainter& painter, const SketchOp& op)

@@ -20,7 +20,6 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 
-#include <numbers>
 #include <string>
 #include <utility>
 
@@ -153,7 +152,7 @@ void TMainFrame::FormCreate()
     Arch.Span = 500;
     Arch.Height = 125;
     Layout = SketchLayout{};
-    SketchAngle = std::numbers::pi;
+    SketchAngle = static_cast<double>(Pi);
     ThicknessTable = {{{4, 70}, {6, 105}, {8, 140}, {10, 175}, {16, 280}, {25, 437}}};
     for (const ThicknessRow& row : ThicknessTable)
         cmbThickness->addItem(QStringLiteral("%1мм / %2см").arg(row.Thickness).arg(row.CriticalRadius));
@@ -164,6 +163,7 @@ void TMainFrame::FormCreate()
     edParam2->setText(Shown(Arch.Height));
 }
 
+// The window's own paint draws on the client area; filtering that area's paint spares it a widget class.
 bool TMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != ClientArea || event->type() != QEvent::Paint)
@@ -175,7 +175,9 @@ bool TMainFrame::eventFilter(QObject* watched, QEvent* event)
 void TMainFrame::FormPaint()
 {
     const SketchPlan plan =
-        PlanSketch(ShownArch, Layout, ClientArea->width(), QFontInfo(ClientArea->font()).pixelSize(), Separator());
+        PlanSketch(ShownArch, Layout,
+                   {.ClientWidth = ClientArea->width(), .FontHeight = QFontInfo(ClientArea->font()).pixelSize()},
+                   Separator());
     SketchRadius = plan.SketchRadius;
     SketchAngle = plan.SketchAngle;
     QPainter painter(ClientArea);
@@ -183,7 +185,7 @@ void TMainFrame::FormPaint()
     SetCaption(*cpResult, plan.ResultText);
 }
 
-std::optional<double> TMainFrame::ReadEntry(QLineEdit& entry) const
+std::optional<double> TMainFrame::ReadEntry(QLineEdit& entry)
 {
     const std::optional<double> value = StrToFloat(entry.text().toStdString(), Separator());
     if (!value)

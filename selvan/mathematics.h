@@ -57,7 +57,7 @@ private:
     void About1Click();
     void Exit1Click();
 
-    std::optional<double> ReadEntry(QLineEdit& entry) const;
+    static std::optional<double> ReadEntry(QLineEdit& entry);
     void ShowQuantity(const QComboBox& list, QLineEdit& entry) const;
 
     MessageReporter Report;
@@ -81,6 +81,8 @@ private:
     QAction* About1 = nullptr;
     TAboutBox* AboutBox = nullptr;
 
+    // The sketch values: the layout's four, set at creation, and the two that each paint
+    // works out and records; only the paint uses them.
     int SketchRadius = 0;
     SketchLayout Layout;
     double SketchAngle = 0;

@@ -32,7 +32,9 @@ DecimalDigits ToDecimalDigits(long double magnitude)
 char DigitAt(const DecimalDigits& number, int position)
 {
     const int index = number.Exponent - position;
-    return index >= 0 && index < static_cast<int>(number.Digits.size()) ? number.Digits[index] : '0';
+    if (index < 0 || index >= static_cast<int>(number.Digits.size()))
+        return '0';
+    return number.Digits[static_cast<std::size_t>(index)];
 }
 
 // The digits from 10^highest down to 10^lowest, rounded at 10^lowest with the

@@ -9,7 +9,6 @@
 namespace selvan {
 namespace {
 
-constexpr long double Pi = 3.1415926535897932385L;
 constexpr long double DegreesPerRadian = 57.295779513082320877L;
 
 std::string Centimetres(double value, std::string_view separator)
@@ -158,10 +157,10 @@ int RoundHalfEven(long double value)
     return static_cast<int>(std::nearbyint(clamped));
 }
 
-SketchPlan PlanSketch(const ArchState& arch, const SketchLayout& layout, int clientWidth, int fontHeight,
+SketchPlan PlanSketch(const ArchState& arch, const SketchLayout& layout, SketchArea area,
                       std::string_view separator)
 {
-    const SketchGeometry g = Geometry(arch, layout, clientWidth);
+    const SketchGeometry g = Geometry(arch, layout, area.ClientWidth);
     SketchPlan plan{g.r, static_cast<double>(Pi), {}, {}};
     SketchRecorder canvas;
     canvas.Pen = {psSolid, 1, clBlack};
@@ -176,7 +175,7 @@ SketchPlan PlanSketch(const ArchState& arch, const SketchLayout& layout, int cli
 
     DrawDimensions(canvas, g);
     DrawAngleSymbol(canvas, g);
-    DrawLabels(canvas, g, arch, std::abs(fontHeight), separator);
+    DrawLabels(canvas, g, arch, std::abs(area.FontHeight), separator);
     plan.Ops = std::move(canvas.Ops);
     plan.ResultText = ResultText(arch, separator);
     return plan;

@@ -76,10 +76,16 @@ struct SketchPlan {
     std::string ResultText;    // five lines joined by a carriage return, UTF-8
 };
 
-// The sketch of `arch` for a client area `clientWidth` pixels wide whose font
-// is `fontHeight` pixels high (its absolute value is used); numbers shown with
-// `separator` as the decimal separator.
-SketchPlan PlanSketch(const ArchState& arch, const SketchLayout& layout, int clientWidth, int fontHeight,
+// The client area the sketch is drawn on, in pixels; a struct so that the two
+// numbers are named where they are given.
+struct SketchArea {
+    int ClientWidth;
+    int FontHeight; // its absolute value is used
+};
+
+// The sketch of `arch` for `area`; numbers shown with `separator` as the
+// decimal separator.
+SketchPlan PlanSketch(const ArchState& arch, const SketchLayout& layout, SketchArea area,
                       std::string_view separator);
 
 // The five result lines (arc length, height, span, radius, angle in degrees).

@@ -7,8 +7,6 @@ namespace zimbro {
 
 namespace {
 
-constexpr double Pi = 3.14159265;
-
 [[noreturn]] void Fail(const char* fault) { throw FormulaError(fault); }
 
 double Finite(double value)

@@ -9,6 +9,10 @@
 // full-precision pi, so that results match the figures users already know.
 namespace zimbro {
 
+// Zimbro's own pi and full turn, which every formula and the calculation use.
+inline constexpr double Pi = 3.14159265;
+inline constexpr double FullTurn = 6.2831853;
+
 // Raised instead of a result when a step divides by zero, overflows, makes an
 // invalid operation or takes the square root of a negative number.
 class FormulaError : public std::domain_error {

@@ -11,8 +11,6 @@ namespace zimbro {
 
 namespace {
 
-constexpr double Pi = 3.14159265;
-constexpr double FullTurn = 6.2831853;
 constexpr char InvalidDataTitle[] = "Неверные данные";
 constexpr char FormulaFailureMessage[] = "Расчет невозможен для таких значений.";
 
@@ -178,7 +176,7 @@ PressOutcome RunPress(FormTexts& form, ModuleValues& values, const MessageBox& s
         return PressOutcome::NothingToDo;
     if (form.ListIndex < 0 || form.ListIndex >= static_cast<int>(Modes.size()))
         return PressOutcome::NothingToDo;
-    const Mode& mode = Modes[form.ListIndex];
+    const Mode& mode = Modes[static_cast<std::size_t>(form.ListIndex)];
 
     const std::optional<double> first = ReadInput(form.Text1, mode.firstName, show);
     if (!first)

@@ -14,6 +14,7 @@
 
 #include <iterator>
 
+namespace zimbro {
 namespace {
 
 // The layout is kept in twips, as the form was drawn: 15 twips to a pixel at 96 dpi.
@@ -94,10 +95,9 @@ int TypedCharacter(const QKeyEvent& event)
     case Qt::Key_Backspace:
         return backspaceCode;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 0; // moves the focus, as in every window
-    case Qt::Key_Delete:
-        return 0; // the desktop may give it the text DEL, but it types nothing
+    case Qt::Key_Backtab: // moves the focus, as in every window
+    case Qt::Key_Delete:  // the desktop may give it the text DEL, but it types nothing
+        return 0;
     default:
         break;
     }
@@ -123,21 +123,21 @@ const QString drawingCaption = QStringLiteral("Рисунок");
 
 } // namespace
 
-Form1::Form1(Form1Services services, QWidget* parent)
+Form1::Form1(Form1Services givenServices, QWidget* parent)
     : QWidget(parent)
-    , services(std::move(services))
+    , services(std::move(givenServices))
 {
-    if (!this->services.showMessage)
-        this->services.showMessage = [this](const std::string& text, const std::string& title) {
+    if (!services.showMessage)
+        services.showMessage = [this](const std::string& text, const std::string& title) {
             QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), QString::fromStdString(text),
                 QMessageBox::Ok, this);
             box.exec();
         };
-    if (!this->services.openPrinter)
-        this->services.openPrinter = OpenDefaultPrinter;
-    if (this->services.pictureFolders.isEmpty()) {
+    if (!services.openPrinter)
+        services.openPrinter = OpenDefaultPrinter;
+    if (services.pictureFolders.isEmpty()) {
         const QString programFolder = QCoreApplication::applicationDirPath();
-        this->services.pictureFolders = {programFolder, programFolder + QStringLiteral("/../share/zimbro")};
+        services.pictureFolders = {programFolder, programFolder + QStringLiteral("/../share/zimbro")};
     }
 
     setObjectName(QStringLiteral("Form1"));
@@ -389,7 +389,7 @@ void Form1::PrintReport()
         ShowMessage(notPrinted.arg(QStringLiteral("принтер не принял задание.")), errorTitle);
 }
 
-void Form1::ShowMessage(const QString& text, const QString& title)
+void Form1::ShowMessage(const QString& text, const QString& title) const
 {
     services.showMessage(text.toStdString(), title.toStdString());
 }
@@ -403,3 +403,5 @@ QPixmap Form1::LoadPicture(const QString& fileName) const
         picture.load(QDir(*folder).filePath(fileName));
     return picture;
 }
+
+} // namespace zimbro

@@ -11,6 +11,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace zimbro {
+
 // What the form asks of the desktop; an empty member takes the desktop's own.
 struct Form1Services {
     zimbro::MessageBox showMessage;   // a modal box with the form as its owner
@@ -24,7 +26,7 @@ class Form1 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Form1(Form1Services services = {}, QWidget* parent = nullptr);
+    explicit Form1(Form1Services givenServices = {}, QWidget* parent = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,7 +50,7 @@ private:
     void WriteForm(const zimbro::FormTexts& form);
     bool ReportIsCurrent() const;
     void PrintReport();
-    void ShowMessage(const QString& text, const QString& title);
+    void ShowMessage(const QString& text, const QString& title) const;
     QPixmap LoadPicture(const QString& fileName) const;
 
     Form1Services services;
@@ -56,19 +58,21 @@ private:
     // A refused press has stored typed values that no result belongs to.
     bool lastPressRefused = false;
 
-    QLabel* Picture1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label11;
-    QLabel* Label12;
-    QListWidget* List1;
-    QLineEdit* Text1;
-    QLineEdit* Text2;
-    QLineEdit* Text3;
-    QLineEdit* Text4;
-    QLineEdit* Text5;
-    QLineEdit* Text6;
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QPushButton* Command3;
+    QLabel* Picture1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label12 = nullptr;
+    QListWidget* List1 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QLineEdit* Text4 = nullptr;
+    QLineEdit* Text5 = nullptr;
+    QLineEdit* Text6 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
 };
+
+} // namespace zimbro

@@ -7,7 +7,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // Lets Wayland desktops match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Zimbro"));
-    Form1 form;
+    zimbro::Form1 form;
     form.show();
-    return app.exec();
+    return QApplication::exec();
 }

@@ -4,6 +4,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+namespace zimbro {
 namespace {
 
 constexpr double twipsPerInch = 1440;
@@ -78,3 +79,5 @@ bool PrinterLayer::EndDoc()
 {
     return painter.end();
 }
+
+} // namespace zimbro

@@ -9,6 +9,8 @@
 
 class QPaintDevice;
 
+namespace zimbro {
+
 // Opens the device a document named documentName is printed on; null when there
 // is no printer to print on.
 using PrinterFactory = std::function<std::unique_ptr<QPaintDevice>(const QString& documentName)>;
@@ -50,3 +52,5 @@ private:
     float currentX = 0; // twips
     double currentY = 0; // device units, top of the line being written
 };
+
+} // namespace zimbro

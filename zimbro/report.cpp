@@ -1,5 +1,6 @@
 #include "report.h"
 
+namespace zimbro {
 namespace {
 
 QString WholeNumber(const std::optional<double>& value)
@@ -33,3 +34,5 @@ void WriteReport(PrinterLayer& Printer, const QString& angle, const zimbro::Modu
     printIndented(QStringLiteral("Длина хорды дуги: ") + WholeNumber(values.a) + QStringLiteral(" мм."));
     printIndented(QStringLiteral("Высота арки:      ") + WholeNumber(values.h) + QStringLiteral(" мм."));
 }
+
+} // namespace zimbro

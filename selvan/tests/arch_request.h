@@ -1,26 +1,14 @@
 #pragma once
 
+#include "arch_checks.h"
 #include "arch_solver.h"
 
-#include <ostream>
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 namespace selvan {
-
-// gtest prints the quantities of a state that differs from the expected one.
-inline void PrintTo(const ArchState& arch, std::ostream* out)
-{
-    *out << "{C " << arch.ComplementAngle << ", H " << arch.Height << ", S " << arch.Span << ", T "
-         << arch.TangentAngle << ", L " << arch.ArcLength << ", R " << arch.BendRadius << "}";
-}
-
-// Exact equality of every field: a refused request must leave no trace.
-inline bool operator==(const ArchState& a, const ArchState& b)
-{
-    return a.ComplementAngle == b.ComplementAngle && a.Height == b.Height && a.Span == b.Span &&
-           a.TangentAngle == b.TangentAngle && a.ArcLength == b.ArcLength && a.BendRadius == b.BendRadius;
-}
 
 // What the main window holds: the arch, the request's saved copy and the
 // flag, starting from the default arch, plus every message shown.
@@ -43,5 +31,17 @@ struct ArchWindow {
         return CalculateFromPair(state, saved, calculated, first, firstValue, second, secondValue, Reporter());
     }
 };
+
+// A refused request: it returns false, shows exactly `message`, leaves the arch
+// exactly as it was (no trace of the request) and the flag clear.
+inline void ExpectRefused(ArchWindow& window, TArchParam first, double firstValue, TArchParam second,
+                          double secondValue, const std::string& message)
+{
+    const ArchState before = window.state;
+    EXPECT_FALSE(window.Calculate(first, firstValue, second, secondValue));
+    EXPECT_EQ(window.messages, std::vector<std::string>{message});
+    EXPECT_EQ(window.state, before);
+    EXPECT_FALSE(window.calculated);
+}
 
 } // namespace selvan

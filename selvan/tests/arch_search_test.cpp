@@ -11,8 +11,6 @@ using namespace selvan;
 
 namespace {
 
-constexpr long double Pi = 3.1415926535897932385L;
-
 struct NamedSearch {
     const char* name;
     ArcSearch search;

@@ -20,16 +20,6 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 constexpr double Largest = std::numeric_limits<double>::max();
 const double NotANumber = std::nan("");
 
-bool Finite(const ArchState& arch)
-{
-    for (const double field : {arch.ComplementAngle, arch.Height, arch.Span, arch.TangentAngle, arch.ArcLength,
-                               arch.BendRadius}) {
-        if (!std::isfinite(field))
-            return false;
-    }
-    return true;
-}
-
 struct ExtremeCase {
     const char* name;
     TArchParam first;
@@ -59,11 +49,7 @@ TEST(ArchSolverExtreme, RefusesArchesBeyondTheDoubleRange)
     for (const ExtremeCase& c : cases) {
         SCOPED_TRACE(c.name);
         ArchWindow window;
-        const ArchState before = window.state;
-        EXPECT_FALSE(window.Calculate(c.first, c.firstValue, c.second, c.secondValue));
-        EXPECT_EQ(window.messages, std::vector<std::string>{OutOfRangeMessage});
-        EXPECT_EQ(window.state, before);
-        EXPECT_FALSE(window.calculated);
+        ExpectRefused(window, c.first, c.firstValue, c.second, c.secondValue, OutOfRangeMessage);
     }
 }
 
@@ -82,7 +68,7 @@ TEST(ArchSolverExtreme, SolvesExtremeArchesThatFitInDoubles)
         ArchWindow window;
         EXPECT_TRUE(window.Calculate(c.first, c.firstValue, c.second, c.secondValue));
         EXPECT_TRUE(window.messages.empty());
-        EXPECT_TRUE(Finite(window.state));
+        EXPECT_TRUE(AllFinite(window.state));
     }
 }
 
@@ -126,13 +112,8 @@ TEST(ArchSolverExtreme, RequestRefusesValuesThatAreNotFinite)
 TEST(ArchSolverExtreme, RequestRefusesAKindOutsideTheList)
 {
     ArchWindow window;
-    const ArchState before = window.state;
-    EXPECT_FALSE(window.Calculate(static_cast<TArchParam>(5), 100, pkSpan, 100));
-    EXPECT_EQ(window.messages, std::vector<std::string>{OutOfRangeMessage});
-    EXPECT_EQ(window.state, before);
+    ExpectRefused(window, static_cast<TArchParam>(5), 100, pkSpan, 100, OutOfRangeMessage);
 }
-
-using Solver = void (*)(ArchState&, bool&, const MessageReporter&);
 
 struct DirectCase {
     const char* name;

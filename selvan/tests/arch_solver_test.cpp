@@ -269,18 +269,13 @@ TEST(ArchSolver, RefusesBrokenLimits)
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
         ArchWindow window;
-        const ArchState before = window.state;
-        EXPECT_FALSE(window.Calculate(c.first, c.firstValue, c.second, c.secondValue));
-        EXPECT_EQ(window.messages, std::vector<std::string>{c.message});
-        EXPECT_EQ(window.state, before);
-        EXPECT_FALSE(window.calculated);
+        ExpectRefused(window, c.first, c.firstValue, c.second, c.secondValue, c.message);
     }
 }
 
 // A solver called directly writes nothing when it refuses, the flag included.
 TEST(ArchSolver, RefusingSolverWritesNothing)
 {
-    using Solver = void (*)(ArchState&, bool&, const MessageReporter&);
     const std::vector<std::pair<const char*, Solver>> solvers = {
         {"span-height", SolveSpanHeight},     {"span-arc", SolveSpanArc},
         {"span-radius", SolveSpanRadius},     {"span-angle", SolveSpanAngle},
@@ -309,11 +304,7 @@ TEST(CalculationRequest, RefusesEqualKindsWithoutRunningASolver)
         for (const auto& [first, second] : {std::pair{100.0, 50.0}, std::pair{-1.0, 1e6}}) {
             SCOPED_TRACE(testing::Message() << "kind " << kind << ", values " << first << " and " << second);
             ArchWindow window;
-            const ArchState before = window.state;
-            EXPECT_FALSE(window.Calculate(kind, first, kind, second));
-            EXPECT_EQ(window.messages, std::vector<std::string>{SameKindMessage});
-            EXPECT_EQ(window.state, before);
-            EXPECT_FALSE(window.calculated);
+            ExpectRefused(window, kind, first, kind, second, SameKindMessage);
         }
     }
 }

@@ -2,22 +2,7 @@
 
 #include <QLocale>
 
-#include <cmath>
-
 using selvan::MainFrameHarness;
-
-namespace {
-
-bool AllFinite(const selvan::ArchState& arch)
-{
-    for (double quantity : {arch.ComplementAngle, arch.Height, arch.Span, arch.TangentAngle, arch.ArcLength,
-                            arch.BendRadius})
-        if (!std::isfinite(quantity))
-            return false;
-    return true;
-}
-
-} // namespace
 
 // Whatever is typed, the window keeps a finite arch and still paints.
 class MainFrameExtremeTest : public QObject {
@@ -53,8 +38,8 @@ private slots:
         h.Choose("cmbParam1", firstKind);
         h.Choose("cmbParam2", secondKind);
         h.Calculate(first, second);
-        QVERIFY(AllFinite(h.Frame.CurrentArch()));
-        QVERIFY(AllFinite(h.Frame.DisplayedArch()));
+        QVERIFY(selvan::AllFinite(h.Frame.CurrentArch()));
+        QVERIFY(selvan::AllFinite(h.Frame.DisplayedArch()));
         QVERIFY(!h.ClientArea()->grab().isNull());
         QVERIFY(!h.Result().contains("NAN") && !h.Result().contains("INF"));
     }

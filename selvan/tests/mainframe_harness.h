@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arch_checks.h"
 #include "mathematics.h"
 
 #include <QComboBox>
@@ -60,12 +61,6 @@ struct MainFrameHarness {
     QString Entry(const char* name) { return Child<QLineEdit>(name)->text(); }
     QString Result() { return Child<QLabel>("cpResult")->text(); }
 };
-
-inline bool SameArch(const ArchState& a, const ArchState& b)
-{
-    return a.ComplementAngle == b.ComplementAngle && a.Height == b.Height && a.Span == b.Span &&
-           a.TangentAngle == b.TangentAngle && a.ArcLength == b.ArcLength && a.BendRadius == b.BendRadius;
-}
 
 inline const char* DefaultResult =
     "длина дуги = 579.56см\nвысота дуги = 125.00см\nпролет = 500.00см\nрадиус изгиба = 312.50см\n"

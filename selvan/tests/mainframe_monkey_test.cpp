@@ -7,7 +7,7 @@
 #include "mainframe_harness.h"
 #include "number_text.h"
 #include "sketch_plan.h"
-#include "../../tests/monkey_input.h"
+#include "monkey_input.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -49,15 +49,6 @@ const QStringList KindInitials{"п", "в", "д", "р", "у"};
 bool SameBits(const ArchState& a, const ArchState& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-bool AllFinite(const ArchState& arch)
-{
-    for (double field : {arch.ComplementAngle, arch.Height, arch.Span, arch.TangentAngle, arch.ArcLength,
-                         arch.BendRadius})
-        if (!std::isfinite(field))
-            return false;
-    return true;
 }
 
 std::string Separator()
@@ -144,8 +135,9 @@ public:
         {
             QPainter painter(&expected);
             painter.setFont(area->font());
-            const SketchPlan plan = PlanSketch(arch, SketchLayout{}, area->width(),
-                                               QFontInfo(area->font()).pixelSize(), Separator());
+            const SketchPlan plan = PlanSketch(
+                arch, SketchLayout{},
+                {.ClientWidth = area->width(), .FontHeight = QFontInfo(area->font()).pixelSize()}, Separator());
             ReplaySketch(painter, plan.Ops);
         }
         QVERIFY2(shown == expected.toImage().convertToFormat(QImage::Format_RGB32),
@@ -177,7 +169,7 @@ private:
         if (Pick(2))
             return PlausibleNumber();
         if (Pick(3) != 0)
-            return Texts[Pick(Texts.size())];
+            return Texts[Pick(static_cast<int>(Texts.size()))];
         return RandomText(random, TypedAlphabet, 11);
     }
 
@@ -208,7 +200,7 @@ private:
         static const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp,
                                        Qt::Key_PageDown};
         switch (Pick(4)) {
-        case 0: TypeKeys(list, KindInitials[Pick(KindInitials.size())]); break;
+        case 0: TypeKeys(list, KindInitials[Pick(static_cast<int>(KindInitials.size()))]); break;
         case 1: TurnWheel(list, Pick(2)); break;
         default: QTest::keyClick(list, keys[Pick(std::size(keys))]);
         }
@@ -304,7 +296,7 @@ private:
 
     // An accepted calculation shows a new arch with no message; a refused one shows one
     // message, or empties an entry that does not convert, and changes nothing else.
-    void CheckCalculation(const ArchState& before, std::size_t messagesBefore, const QString (&entries)[2])
+    void CheckCalculation(const ArchState& archBefore, std::size_t messagesBefore, const QString (&entries)[2])
     {
         const ArchState& after = h.Frame.CurrentArch();
         const std::size_t messages = h.Messages.size() - messagesBefore;
@@ -312,7 +304,7 @@ private:
         const bool unreadable = !StrToFloat(entries[0].toStdString(), Separator()) ||
                                 !StrToFloat(entries[1].toStdString(), Separator());
         if (unreadable || messages == 1) {
-            QVERIFY2(SameBits(after, before), "a refused calculation changed the arch");
+            QVERIFY2(SameBits(after, archBefore), "a refused calculation changed the arch");
         } else {
             ++accepted;
             RenderAndCheckSketch();

@@ -190,7 +190,7 @@ private slots:
                                      "радиус изгиба = 400.00см\nугол касательной = 48.59 гр."));
         QCOMPARE(h.Entry("edParam1"), QString("600"));
         QCOMPARE(h.Entry("edParam2"), QString("400"));
-        QVERIFY(selvan::SameArch(h.Frame.DisplayedArch(), h.Frame.CurrentArch()));
+        QVERIFY(h.Frame.DisplayedArch() == h.Frame.CurrentArch());
     }
 
     void refusal_data()
@@ -228,8 +228,8 @@ private slots:
         h.Calculate(first, second);
         QCOMPARE(h.Messages, std::vector<std::string>{message.toStdString()});
         QCOMPARE(paintedWhileOpen, QString(selvan::DefaultResult));
-        QVERIFY(selvan::SameArch(h.Frame.CurrentArch(), before));
-        QVERIFY(selvan::SameArch(h.Frame.DisplayedArch(), before));
+        QVERIFY(h.Frame.CurrentArch() == before);
+        QVERIFY(h.Frame.DisplayedArch() == before);
         QCOMPARE(h.Entry("edParam1"), first);
         QCOMPARE(h.Entry("edParam2"), second);
     }
@@ -261,7 +261,7 @@ private slots:
         QVERIFY(h.Messages.empty());
         QCOMPARE(h.Entry("edParam1"), firstAfter);
         QCOMPARE(h.Entry("edParam2"), secondAfter);
-        QVERIFY(selvan::SameArch(h.Frame.CurrentArch(), before));
+        QVERIFY(h.Frame.CurrentArch() == before);
         QCOMPARE(h.Result(), QString(selvan::DefaultResult));
     }
 

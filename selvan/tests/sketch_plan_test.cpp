@@ -14,6 +14,7 @@ namespace {
 
 constexpr int WindowWidth = 232;
 constexpr int WindowFontHeight = -11;
+constexpr SketchArea WindowArea{.ClientWidth = WindowWidth, .FontHeight = WindowFontHeight};
 
 std::string Name(SketchColor color)
 {
@@ -82,7 +83,7 @@ ArchState DefaultArch()
 
 TEST(SketchPlan, DefaultWindowAndArch)
 {
-    const SketchPlan plan = PlanSketch(DefaultArch(), SketchLayout{}, WindowWidth, WindowFontHeight, ",");
+    const SketchPlan plan = PlanSketch(DefaultArch(), SketchLayout{}, WindowArea, ",");
     const std::vector<std::string> expected = {
         "Rectangle (0,0)-(232,146) pen solid 1 black brush white solid",
         "Arc (15,15)-(217,217) from (217,116) to (15,116) pen solid 1 black",
@@ -173,7 +174,8 @@ TEST(SketchPlan, EdgeCases)
           {LeftExtensionToOp, "LineTo (84,19) pen dot 1 gray"}}},
     };
     for (const Case& c : cases) {
-        const SketchPlan plan = PlanSketch(c.arch, SketchLayout{}, c.width, WindowFontHeight, ".");
+        const SketchPlan plan =
+            PlanSketch(c.arch, SketchLayout{}, {.ClientWidth = c.width, .FontHeight = WindowFontHeight}, ".");
         EXPECT_EQ(plan.SketchRadius, c.radius) << c.name;
         for (const auto& [index, expected] : c.ops)
             EXPECT_EQ(Describe(plan.Ops.at(index)), expected) << c.name << ", operation " << index;
@@ -193,8 +195,7 @@ TEST(SketchPlan, ArchAboveAHalfCircle)
 
 TEST(SketchPlan, AngleLabelHasNoUnitAndResultEndsInDegrees)
 {
-    const SketchPlan plan = PlanSketch(Solved(pkSpan, 600, pkBendRadius, 400), SketchLayout{}, WindowWidth,
-                                       WindowFontHeight, ".");
+    const SketchPlan plan = PlanSketch(Solved(pkSpan, 600, pkBendRadius, 400), SketchLayout{}, WindowArea, ".");
     EXPECT_EQ(plan.Ops.back().Text, "48.59");
     EXPECT_EQ(plan.ResultText, "длина дуги = 678.45см\rвысота дуги = 135.42см\rпролет = 600.00см\r"
                                "радиус изгиба = 400.00см\rугол касательной = 48.59 гр.");

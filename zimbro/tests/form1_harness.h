@@ -17,7 +17,7 @@ struct ShownMessage {
 // A shown Form1 whose message boxes are recorded instead of waiting for a click.
 class Form1Harness {
 public:
-    explicit Form1Harness(Form1Services services = {})
+    explicit Form1Harness(zimbro::Form1Services services = {})
         : form(WithRecordedMessages(std::move(services), messages))
     {
         form.show();
@@ -57,10 +57,10 @@ public:
     }
 
     std::vector<ShownMessage> messages;
-    Form1 form;
+    zimbro::Form1 form;
 
 private:
-    static Form1Services WithRecordedMessages(Form1Services services, std::vector<ShownMessage>& messages)
+    static zimbro::Form1Services WithRecordedMessages(zimbro::Form1Services services, std::vector<ShownMessage>& messages)
     {
         services.showMessage = [&messages](const std::string& text, const std::string& title) {
             messages.push_back({QString::fromStdString(text), QString::fromStdString(title)});

@@ -7,7 +7,7 @@
 // and the captions must match the mode and the picture.
 #include "form1_harness.h"
 #include "recording_page.h"
-#include "../../tests/monkey_input.h"
+#include "monkey_input.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -89,9 +89,9 @@ public:
     int printed = 0;    // finished pages
 
 private:
-    Form1Services Services()
+    zimbro::Form1Services Services()
     {
-        Form1Services services;
+        zimbro::Form1Services services;
         services.pictureFolders = {shippedPictures};
         // Mostly a working printer; now and then none, or one that fails at the end of the page.
         services.openPrinter = [this](const QString&) -> std::unique_ptr<QPaintDevice> {
@@ -111,7 +111,7 @@ private:
         if (Pick(2))
             return QString::number(1 + Pick(3000));
         if (Pick(2))
-            return Texts[Pick(Texts.size())];
+            return Texts[Pick(static_cast<int>(Texts.size()))];
         return RandomText(random, TypedAlphabet, 11);
     }
 

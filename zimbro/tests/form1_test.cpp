@@ -13,9 +13,9 @@ namespace {
 const QString testPictures = QStringLiteral(ZIMBRO_TEST_PICTURES);
 const QString shippedPictures = QStringLiteral(ZIMBRO_SHIPPED_PICTURES);
 
-Form1Services PicturesFrom(const QString& folder)
+zimbro::Form1Services PicturesFrom(const QString& folder)
 {
-    Form1Services services;
+    zimbro::Form1Services services;
     services.pictureFolders = {folder};
     return services;
 }

@@ -91,9 +91,9 @@ private:
 };
 
 // Form services whose printer hands out recording pages, each print filling record afresh.
-inline Form1Services RecordingPrinter(PageRecord& record, bool pagesFinish = true)
+inline zimbro::Form1Services RecordingPrinter(PageRecord& record, bool pagesFinish = true)
 {
-    Form1Services services;
+    zimbro::Form1Services services;
     services.openPrinter = [&record, pagesFinish](const QString& documentName) {
         record = {documentName, {}, false};
         return std::make_unique<RecordingPage>(record, pagesFinish);

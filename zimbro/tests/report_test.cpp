@@ -270,7 +270,7 @@ void ReportTest::printerFailures()
 {
     QFETCH(int, printer);
     QFETCH(QString, text);
-    Form1Services services;
+    zimbro::Form1Services services;
     PageRecord record;
     if (printer == 0) {
         QVERIFY2(QPrinterInfo::defaultPrinter().isNull(), "a print server answered in spite of CUPS_SERVER");
