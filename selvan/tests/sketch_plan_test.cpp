@@ -186,8 +186,7 @@ TEST(SketchPlan, EdgeCases)
 // angle shown lies above 90 degrees.
 TEST(SketchPlan, ArchAboveAHalfCircle)
 {
-    const SketchPlan plan = PlanSketch(Solved(pkSpan, 100, pkArcLength, 1000), SketchLayout{}, WindowWidth,
-                                       WindowFontHeight, ",");
+    const SketchPlan plan = PlanSketch(Solved(pkSpan, 100, pkArcLength, 1000), SketchLayout{}, WindowArea, ",");
     EXPECT_NEAR(plan.SketchAngle, -1.28155, 5e-6);
     EXPECT_EQ(plan.ResultText, "длина дуги = 1000,00см\rвысота дуги = 343,31см\rпролет = 100,00см\r"
                                "радиус изгиба = 175,29см\rугол касательной = 163,43 гр.");
