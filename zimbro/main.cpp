@@ -1,12 +1,16 @@
 #include "form1.h"
+#include "qt_russian.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    QTranslator qtTexts;
+    InstallQtRussian(qtTexts);
     // Lets Wayland desktops match the window to its menu entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Zimbro"));
+    QGuiApplication::setDesktopFileName(QLatin1String(DesktopId));
     Form1 form;
     form.show();
     return app.exec();
