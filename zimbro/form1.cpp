@@ -174,7 +174,10 @@ Form1::Form1(Form1Services services, QWidget* parent)
     SetTabOrder();
     ConnectHandlers();
     Picture1->setFocus();
-    move(screen()->availableGeometry().center() - rect().center());
+    // Centred by its client area, whose size is known before the desktop adds a frame.
+    QRect place(QPoint(), size());
+    place.moveCenter(screen()->availableGeometry().center());
+    setGeometry(place);
 }
 
 void Form1::CreateControls()
@@ -252,14 +255,16 @@ void Form1::CreateControls()
     Command3 = button("Command3", {5640, 5760, 1695, 375}, formulasCaption);
 }
 
-// A screen reader names each box and the list after the label beside it, and
-// so follows the relabelling; the buttons speak their captions.
+// A screen reader names each box after the label beside it, and so follows the
+// relabelling; the list, which reads no buddy, is named after its fixed label;
+// the buttons speak their captions.
 void Form1::NameControls()
 {
-    const std::pair<const char*, QWidget*> labelled[] = {{"Label3", List1}, {"Label1", Text1}, {"Label2", Text2},
-        {"Label4", Text3}, {"Label10", Text4}, {"Label11", Text5}, {"Label12", Text6}};
+    const std::pair<const char*, QWidget*> labelled[] = {{"Label1", Text1}, {"Label2", Text2}, {"Label4", Text3},
+        {"Label10", Text4}, {"Label11", Text5}, {"Label12", Text6}};
     for (const auto& [label, control] : labelled)
         findChild<QLabel*>(QLatin1String(label))->setBuddy(control);
+    List1->setAccessibleName(findChild<QLabel*>(QStringLiteral("Label3"))->text());
 }
 
 void Form1::SetTabOrder()
