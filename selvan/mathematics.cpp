@@ -167,12 +167,16 @@ void TMainFrame::CreateControls()
 
 // What a screen reader says for each control: a list by the heading above it
 // and its row, an entry by the quantity chosen in the list beside it; the
-// button speaks its caption. The sketch is described by the result text.
+// button speaks its caption. Where Qt names a list by its chosen item (Linux),
+// the heading reaches it as its label instead, for the two lists right under one.
+// The sketch is described by the result text.
 void TMainFrame::NameControls()
 {
     cmbParam1->setAccessibleName(cpParams->text() + QStringLiteral(" 1"));
     cmbParam2->setAccessibleName(cpParams->text() + QStringLiteral(" 2"));
     cmbThickness->setAccessibleName(cpThick->text());
+    cpParams->setBuddy(cmbParam1);
+    cpThick->setBuddy(cmbThickness);
     ClientArea->setAccessibleName(QStringLiteral("эскиз арки"));
     const std::pair<QComboBox*, QLineEdit*> pairs[] = {{cmbParam1, edParam1}, {cmbParam2, edParam2}};
     for (const auto& [list, entry] : pairs) {
