@@ -285,7 +285,6 @@ void Form1::ConnectHandlers()
         button->installEventFilter(this);
 }
 
-
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (auto* button = qobject_cast<QPushButton*>(watched)) {
