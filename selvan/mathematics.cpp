@@ -179,9 +179,11 @@ void TMainFrame::NameControls()
     cpThick->setBuddy(cmbThickness);
     ClientArea->setAccessibleName(QStringLiteral("эскиз арки"));
     const std::pair<QComboBox*, QLineEdit*> pairs[] = {{cmbParam1, edParam1}, {cmbParam2, edParam2}};
-    for (const auto& [list, entry] : pairs) {
-        const auto nameEntry = [list, entry] { entry->setAccessibleName(list->currentText()); };
-        connect(list, &QComboBox::currentIndexChanged, entry, nameEntry);
+    for (const auto& pair : pairs) {
+        const auto nameEntry = [list = pair.first, entry = pair.second] {
+            entry->setAccessibleName(list->currentText());
+        };
+        connect(pair.first, &QComboBox::currentIndexChanged, pair.second, nameEntry);
         nameEntry();
     }
 }
