@@ -7,9 +7,12 @@
 #include "number_text.h"
 
 #include <QComboBox>
+#include <QDirIterator>
 #include <QEvent>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -61,12 +64,41 @@ public:
     }
 };
 
+// Lists that the wheel changes only once they have the focus, so that scrolling
+// past one never overwrites the typed value beside it.
 QComboBox* PlaceList(QWidget* parent, const char* name, QRect geometry, const QStringList& items)
 {
     auto* list = Place<QComboBox>(parent, name, geometry);
     list->setItemDelegate(new ListRowDelegate(list));
     list->addItems(items);
+    list->setFocusPolicy(Qt::StrongFocus);
     return list;
+}
+
+bool IsWheelOverUnfocusedList(QObject* watched, const QEvent& event)
+{
+    const auto* list = qobject_cast<QComboBox*>(watched);
+    return list && event.type() == QEvent::Wheel && !list->hasFocus();
+}
+
+// Enter and keypad Enter press a focused button, as on the desktop the program
+// comes from; held down, the key presses it once.
+bool PressesButton(const QEvent& event)
+{
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !key.isAutoRepeat();
+}
+
+// The program's own icon in every size it ships in, for a desktop whose theme lacks it.
+QIcon BuiltInIcon()
+{
+    QIcon icon;
+    QDirIterator files(QStringLiteral(":/selvan/icons"), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        icon.addFile(files.next());
+    return icon;
 }
 
 } // namespace
@@ -78,9 +110,11 @@ TMainFrame::TMainFrame(MessageReporter report, QWidget* parent)
 {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QLatin1String(ApplicationTitle));
+    setWindowIcon(QIcon::fromTheme(QLatin1String(DesktopId), BuiltInIcon()));
     setFont(ClassicFont());
     CreateControls();
     CreateMenu();
+    NameControls();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
     FormCreate();
@@ -126,6 +160,31 @@ void TMainFrame::CreateControls()
     connect(cmbParam1, &QComboBox::activated, this, &TMainFrame::cmbParam1Change);
     connect(cmbParam2, &QComboBox::activated, this, &TMainFrame::cmbParam2Change);
     connect(btnCalculate, &QPushButton::clicked, this, &TMainFrame::btnCalculateClick);
+    for (QObject* watched : std::initializer_list<QObject*>{cmbParam1, cmbParam2, cmbThickness, btnCalculate})
+        watched->installEventFilter(this);
+}
+
+// What a screen reader says for each control: a list by the heading above it
+// and its row, an entry by the quantity chosen in the list beside it; the
+// button speaks its caption. Where Qt names a list by its chosen item (Linux),
+// the heading reaches it as its label instead, for the two lists right under one.
+// The sketch is described by the result text.
+void TMainFrame::NameControls()
+{
+    cmbParam1->setAccessibleName(cpParams->text() + QStringLiteral(" 1"));
+    cmbParam2->setAccessibleName(cpParams->text() + QStringLiteral(" 2"));
+    cmbThickness->setAccessibleName(cpThick->text());
+    cpParams->setBuddy(cmbParam1);
+    cpThick->setBuddy(cmbThickness);
+    ClientArea->setAccessibleName(QStringLiteral("эскиз арки"));
+    const std::pair<QComboBox*, QLineEdit*> pairs[] = {{cmbParam1, edParam1}, {cmbParam2, edParam2}};
+    for (const auto& pair : pairs) {
+        const auto nameEntry = [list = pair.first, entry = pair.second] {
+            entry->setAccessibleName(list->currentText());
+        };
+        connect(pair.first, &QComboBox::currentIndexChanged, pair.second, nameEntry);
+        nameEntry();
+    }
 }
 
 void TMainFrame::CreateMenu()
@@ -166,6 +225,12 @@ void TMainFrame::FormCreate()
 // The window's own paint draws on the client area; filtering that area's paint spares it a widget class.
 bool TMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (IsWheelOverUnfocusedList(watched, *event))
+        return true;
+    if (watched == btnCalculate && PressesButton(*event)) {
+        btnCalculate->click();
+        return true;
+    }
     if (watched != ClientArea || event->type() != QEvent::Paint)
         return QMainWindow::eventFilter(watched, event);
     FormPaint();
@@ -183,6 +248,8 @@ void TMainFrame::FormPaint()
     QPainter painter(ClientArea);
     ReplaySketch(painter, plan.Ops);
     SetCaption(*cpResult, plan.ResultText);
+    if (ClientArea->accessibleDescription() != cpResult->text())
+        ClientArea->setAccessibleDescription(cpResult->text());
 }
 
 std::optional<double> TMainFrame::ReadEntry(QLineEdit& entry)
@@ -232,6 +299,11 @@ void TMainFrame::cmbParam2Change()
 
 void TMainFrame::About1Click()
 {
+    // Placed by its client area over the window's, never by a frame that the
+    // desktop reports only once the box has been shown.
+    QRect place(QPoint(), AboutBox->size());
+    place.moveCenter(geometry().center());
+    AboutBox->setGeometry(place);
     AboutBox->exec();
 }
 

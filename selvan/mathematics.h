@@ -21,6 +21,8 @@ namespace selvan {
 class TAboutBox;
 
 inline constexpr char ApplicationTitle[] = "Trevian SELVAN";
+// The name of the program's menu entry and of its icon in the desktop's theme.
+inline constexpr char DesktopId[] = "org.example.Selvan";
 
 // One row of the reference list: sheet thickness and its critical bend radius.
 struct ThicknessRow {
@@ -49,6 +51,7 @@ protected:
 private:
     void CreateControls();
     void CreateMenu();
+    void NameControls();
     void FormCreate();
     void FormPaint();
     void btnCalculateClick();

@@ -1,9 +1,12 @@
 #include "form1.h"
 
+#include "picture_file.h"
 #include "report.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +14,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 
 #include <iterator>
 
@@ -112,9 +116,29 @@ int TypedCharacter(const QKeyEvent& event)
     return text.isEmpty() ? 0 : text.at(0).unicode();
 }
 
+// Enter and keypad Enter press a focused button, as on the desktop the form was
+// drawn for; held down, the key presses it once.
+bool PressesButton(const QEvent& event)
+{
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !key.isAutoRepeat();
+}
+
 bool PassesInputFilter(int KeyAscii)
 {
     return (KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == backspaceCode;
+}
+
+// The program's own icon in every size it ships in, for a desktop whose theme lacks it.
+QIcon BuiltInIcon()
+{
+    QIcon icon;
+    QDirIterator files(QStringLiteral(":/zimbro/icons"), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        icon.addFile(files.next());
+    return icon;
 }
 
 const QString errorTitle = QStringLiteral("Ошибка!");
@@ -143,11 +167,17 @@ Form1::Form1(Form1Services givenServices, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Расчет арок"));
     setFont(QFont(QStringLiteral("Arial"), 8));
+    setWindowIcon(QIcon::fromTheme(QLatin1String(DesktopId), BuiltInIcon()));
     setFixedSize(ToPixels({0, 0, 8520, 6495}).size());
     CreateControls();
+    NameControls();
     SetTabOrder();
     ConnectHandlers();
     Picture1->setFocus();
+    // Centred by its client area, whose size is known before the desktop adds a frame.
+    QRect place(QPoint(), size());
+    place.moveCenter(screen()->availableGeometry().center());
+    setGeometry(place);
 }
 
 void Form1::CreateControls()
@@ -181,7 +211,9 @@ void Form1::CreateControls()
     Picture1->setFocusPolicy(Qt::StrongFocus);
     Picture1->setAutoFillBackground(true);
     SetSystemColour(Picture1, QPalette::Window, QPalette::HighlightedText);
-    Picture1->setPixmap(QPixmap(QStringLiteral(":/zimbro/start.gif")));
+    const auto readResource = [](const QString& path) { return QPixmap(path); };
+    Picture1->setPixmap(
+        FindPicture({QStringLiteral(":/zimbro")}, QStringLiteral("start.gif"), devicePixelRatioF(), readResource));
 
     label("Label3", {4560, 120, 975, 255}, QStringLiteral("Что задано:"));
     List1 = Place(new ModeList(this), "List1", {5640, 120, 1695, 840});
@@ -223,6 +255,18 @@ void Form1::CreateControls()
     Command3 = button("Command3", {5640, 5760, 1695, 375}, formulasCaption);
 }
 
+// A screen reader names each box after the label beside it, and so follows the
+// relabelling; the list, which reads no buddy, is named after its fixed label;
+// the buttons speak their captions.
+void Form1::NameControls()
+{
+    const std::pair<const char*, QWidget*> labelled[] = {{"Label1", Text1}, {"Label2", Text2}, {"Label4", Text3},
+        {"Label10", Text4}, {"Label11", Text5}, {"Label12", Text6}};
+    for (const auto& [label, control] : labelled)
+        findChild<QLabel*>(QLatin1String(label))->setBuddy(control);
+    List1->setAccessibleName(findChild<QLabel*>(QStringLiteral("Label3"))->text());
+}
+
 void Form1::SetTabOrder()
 {
     QWidget* const order[] = {
@@ -237,10 +281,18 @@ void Form1::ConnectHandlers()
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2Click);
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3Click);
+    for (QPushButton* button : {Command1, Command2, Command3})
+        button->installEventFilter(this);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (auto* button = qobject_cast<QPushButton*>(watched)) {
+        if (!PressesButton(*event))
+            return QWidget::eventFilter(watched, event);
+        button->click();
+        return true;
+    }
     const bool isInput = watched == Text1 || watched == Text2;
     if (isInput && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
@@ -397,11 +449,8 @@ void Form1::ShowMessage(const QString& text, const QString& title) const
 QPixmap Form1::LoadPicture(const QString& fileName) const
 {
     // The working folder first; a missing or broken file there falls back to the copy that ships with the program.
-    QPixmap picture(fileName);
-    for (auto folder = services.pictureFolders.cbegin(); picture.isNull() && folder != services.pictureFolders.cend();
-         ++folder)
-        picture.load(QDir(*folder).filePath(fileName));
-    return picture;
+    return FindPicture(
+        QStringList{QStringLiteral(".")} + services.pictureFolders, fileName, devicePixelRatioF(), LoadPictureFile);
 }
 
 } // namespace zimbro

@@ -13,6 +13,9 @@ class QPushButton;
 
 namespace zimbro {
 
+// The name of the program's menu entry and of its icon in the desktop's theme.
+inline constexpr char DesktopId[] = "org.example.Zimbro";
+
 // What the form asks of the desktop; an empty member takes the desktop's own.
 struct Form1Services {
     zimbro::MessageBox showMessage;   // a modal box with the form as its owner
@@ -33,6 +36,7 @@ protected:
 
 private:
     void CreateControls();
+    void NameControls();
     void SetTabOrder();
     void ConnectHandlers();
 

@@ -1,12 +1,16 @@
 #include "form1.h"
+#include "qt_russian.h"
 
 #include <QApplication>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    QTranslator qtTexts;
+    zimbro::InstallQtRussian(qtTexts);
     // Lets Wayland desktops match the window to its menu entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Zimbro"));
+    QGuiApplication::setDesktopFileName(QLatin1String(zimbro::DesktopId));
     zimbro::Form1 form;
     form.show();
     return QApplication::exec();

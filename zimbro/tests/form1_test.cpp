@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTestEventList>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Picture files the tests put in the working folder, and the copies that ship with the program.
@@ -48,6 +50,7 @@ public:
     {
         QVERIFY(QFile::copy(source, folder.filePath(name)));
     }
+    QString Path(const QString& name) const { return folder.filePath(name); }
 
 private:
     QTemporaryDir folder;
@@ -79,6 +82,8 @@ private slots:
     void pictureSwitch_data();
     void pictureSwitch();
     void pictureMissingEverywhere();
+    void brokenPictureFile_data();
+    void brokenPictureFile();
 };
 
 void Form1Test::layout_data()
@@ -389,6 +394,49 @@ void Form1Test::pictureMissingEverywhere()
     QCOMPARE(harness.messages.size(), 2u);
     QCOMPARE(harness.messages[0].title, QStringLiteral("Ошибка!"));
     QVERIFY2(harness.messages[0].text.contains("formulas.gif"), qPrintable(harness.messages[0].text));
+}
+
+// How the working folder's formulas.gif is made unfit to show.
+enum class Breakage { NamedPipe, Folder, CutShort, OverSizeLimit };
+
+void Form1Test::brokenPictureFile_data()
+{
+    QTest::addColumn<Breakage>("breakage");
+    QTest::addColumn<qint64>("size"); // the bytes kept of the shipped picture when cut short
+    const qint64 whole = QFileInfo(shippedPictures + "/formulas.gif").size();
+    QTest::newRow("a named pipe") << Breakage::NamedPipe << qint64(0);
+    QTest::newRow("a folder") << Breakage::Folder << qint64(0);
+    QTest::newRow("cut in the header") << Breakage::CutShort << qint64(10);
+    QTest::newRow("cut in the colour table") << Breakage::CutShort << qint64(40);
+    QTest::newRow("cut in the image data") << Breakage::CutShort << whole / 2;
+    QTest::newRow("cut before the trailer") << Breakage::CutShort << whole - 1;
+    QTest::newRow("a whole picture padded beyond 4 MiB") << Breakage::OverSizeLimit << qint64(0);
+}
+
+// The shipped copy stands in, at once and without a message, as for a missing file.
+void Form1Test::brokenPictureFile()
+{
+    QFETCH(Breakage, breakage);
+    QFETCH(qint64, size);
+    WorkingFolder working;
+    const QString path = working.Path("formulas.gif");
+    switch (breakage) {
+    case Breakage::NamedPipe: QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
+    case Breakage::Folder: QVERIFY(QDir().mkdir(path)); break;
+    case Breakage::CutShort:
+        working.Put(shippedPictures + "/formulas.gif", "formulas.gif");
+        QVERIFY(QFile::resize(path, size));
+        break;
+    case Breakage::OverSizeLimit:
+        working.Put(testPictures + "/red.gif", "formulas.gif");
+        QVERIFY(QFile::resize(path, 4 * 1024 * 1024 + 1));
+        break;
+    }
+    Form1Harness harness(PicturesFrom(shippedPictures));
+    harness.Click("Command3");
+    QCOMPARE(Shown(harness), FileImage(shippedPictures + "/formulas.gif"));
+    QCOMPARE(harness.Find<QPushButton>("Command3")->text(), QStringLiteral("Рисунок"));
+    QVERIFY(harness.messages.empty());
 }
 
 QTEST_MAIN(Form1Test)
