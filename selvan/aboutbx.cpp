@@ -47,13 +47,13 @@ TAboutBox::TAboutBox(QWidget* parent)
     archIMG->resize(105, 97);
     lbAbout = PlaceBoldLabel(this, "lbAbout", {120, 8});
     lbURL = PlaceBoldLabel(this, "lbURL", {120, 88});
-    lbURL->setText(QStringLiteral("trevian.example.org"));
+    lbURL->setText(QStringLiteral(ARCH_HOME_HOST));
     FormCreate();
 }
 
 void TAboutBox::FormCreate()
 {
-    lbAbout->setText(CaptionText(std::string(ApplicationTitle) + "\rВерсия 1.0\r\rTrevian, 2026"));
+    lbAbout->setText(CaptionText(std::string(ApplicationTitle) + "\rВерсия " ARCH_VERSION "\r\rTrevian, 2026"));
 }
 
 void TAboutBox::showEvent(QShowEvent* event)

@@ -9,6 +9,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QTranslator qtTexts;
     zimbro::InstallQtRussian(qtTexts);
+    QApplication::setApplicationVersion(QStringLiteral(ARCH_VERSION));
     // Lets Wayland desktops match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QLatin1String(zimbro::DesktopId));
     zimbro::Form1 form;

@@ -28,7 +28,7 @@ std::string Name(SketchColor color)
 
 std::string Point(SketchPoint point)
 {
-    return "(" + std::to_string(point.X) + "," + std::to_string(point.Y) + ")";
+    return std::string("(") + std::to_string(point.X) + "," + std::to_string(point.Y) + ")";
 }
 
 std::string Pen(const SketchPen& pen)
