@@ -94,12 +94,12 @@ private:
         Form1Services services;
         services.pictureFolders = {shippedPictures};
         // Mostly a working printer; now and then none, or one that fails at the end of the page.
-        services.openPrinter = [this](const QString&) -> std::unique_ptr<QPaintDevice> {
-            if (Pick(8) == 0)
-                return nullptr;
+        services.openPrinter = [this](const QString&) {
             pages.emplace_back();
-            return std::make_unique<RecordingPage>(pages.back(), Pick(8) != 0);
+            const PrintAnswer prepared{Pick(8) == 0 ? PrintFault::NoDefaultPrinter : PrintFault::None, {}};
+            return std::make_shared<RecordingJob>(pages.back(), Pick(8) != 0, prepared);
         };
+        services.background = RunAtOnce;
         return services;
     }
 
