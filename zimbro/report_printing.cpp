@@ -39,8 +39,9 @@ bool ReportPrinting::IsBusy() const
 
 void ReportPrinting::RunAside(PrintAnswer (PrintJob::*work)(), Step next)
 {
-    background(*this, [job = job, work] { return (*job.*work)(); }, [this, asked = job, next](const PrintAnswer& answer) {
-        // The answer of a job given up comes too late to count.
+    const auto ask = [job = job, work] { return (*job.*work)(); };
+    background(*this, ask, [this, asked = job, next](const PrintAnswer& answer) {
+        // The answer for a job given up comes too late to count.
         if (job == asked)
             (this->*next)(answer);
     });
