@@ -15,7 +15,8 @@ namespace {
 constexpr int connectMilliseconds = 10000;
 // How often a wait for the server looks whether the form has given it up.
 constexpr double lookSeconds = 0.25;
-// A job the user was told did not print is still cancelled if the server comes back within this time.
+// How long the cancelling of a job the user was told did not print waits for a server that has stopped
+// answering; the request itself waits in the server's socket until the server reads it.
 constexpr double cancelSeconds = 60;
 constexpr int pageDotsPerInch = 1200;
 constexpr double millimetresPerUnit = 0.01; // CUPS gives paper sizes in hundredths of a millimetre
