@@ -326,8 +326,8 @@ void ReportTest::printerFailures_data()
     const QString notPrinted = QStringLiteral("Отчет не напечатан: ");
     const QString pageFailed = notPrinted + "страницу отчета не удалось подготовить к печати.";
     QTest::newRow("no print server") << Form1Services() << notPrinted + "нет связи с сервером печати.";
-    QTest::newRow("server that went away") << answering({PrintFault::ServerUnreachable, {}})
-                                           << notPrinted + "нет связи с сервером печати.";
+    QTest::newRow("server gone while taking the page") << answering({}, {PrintFault::ServerUnreachable, {}})
+                                                      << notPrinted + "нет связи с сервером печати.";
     QTest::newRow("no default printer") << answering({PrintFault::NoDefaultPrinter, {}})
                                         << notPrinted + "в системе не выбран принтер по умолчанию.";
     QTest::newRow("printer that rejects jobs") << answering({PrintFault::PrinterRejecting, {}})
