@@ -1,7 +1,6 @@
 #include "form1.h"
 
 #include "picture_file.h"
-#include "report.h"
 
 #include <QApplication>
 #include <QDir>
@@ -157,8 +156,6 @@ Form1::Form1(Form1Services givenServices, QWidget* parent)
                 QMessageBox::Ok, this);
             box.exec();
         };
-    if (!services.openPrinter)
-        services.openPrinter = OpenDefaultPrinter;
     if (services.pictureFolders.isEmpty()) {
         const QString programFolder = QCoreApplication::applicationDirPath();
         services.pictureFolders = {programFolder, programFolder + QStringLiteral("/../share/zimbro")};
@@ -317,6 +314,8 @@ void Form1::List1Click()
     const int index = ListIndex();
     if (index < 0 || index >= modeCount)
         return;
+    // The results of another mode would stand under the new labels as if they were calculated from them.
+    ClearResults();
     const ModeCaptions& captions = CaptionsOfMode(index);
     Label1->setText(captions.label1);
     Label2->setText(captions.label2);
@@ -353,13 +352,15 @@ void Form1::Command1Click()
     const zimbro::PressOutcome outcome = zimbro::RunPress(form, values, services.showMessage);
     WriteForm(form);
     if (outcome == zimbro::PressOutcome::Refused)
-        lastPressRefused = true;
+        printable.reset();
     else if (outcome == zimbro::PressOutcome::Calculated)
-        lastPressRefused = false;
+        printable = PressInputs{Text1->text(), Text2->text()};
 }
 
 void Form1::Command2Click()
 {
+    if (printing.IsBusy())
+        return; // the report is on its way already
     if (Text3->text().isEmpty() && (Text1->text().isEmpty() || Text2->text().isEmpty())) {
         ShowMessage(QStringLiteral("Для того, чтобы распечатать результат введите данные и нажмите кнопку "
                                    "'Посчитать', а затем 'Печать'."),
@@ -370,7 +371,8 @@ void Form1::Command2Click()
         ShowMessage(QStringLiteral("Нажмите кнопку 'Посчитать'"), errorTitle);
         return;
     }
-    PrintReport();
+    setCursor(Qt::BusyCursor);
+    printing.Start(Text3->text(), values);
 }
 
 void Form1::Command3Click()
@@ -416,29 +418,26 @@ void Form1::WriteForm(const zimbro::FormTexts& form)
     }
 }
 
+void Form1::ClearResults()
+{
+    for (QLineEdit* box : {Text3, Text4, Text5, Text6})
+        box->clear();
+    printable.reset();
+}
+
 bool Form1::ReportIsCurrent() const
 {
     const auto isSet = [](const std::optional<double>& value) { return value.value_or(0) != 0; };
-    return !Text3->text().isEmpty() && !lastPressRefused && isSet(values.R) && isSet(values.L)
-        && isSet(values.a) && isSet(values.h);
+    const bool inputsOfPress = printable && printable->text1 == Text1->text() && printable->text2 == Text2->text();
+    return inputsOfPress && !Text3->text().isEmpty() && isSet(values.R) && isSet(values.L) && isSet(values.a)
+        && isSet(values.h);
 }
 
-void Form1::PrintReport()
+void Form1::PrintFinished(const PrintAnswer& answer)
 {
-    const QString notPrinted = QStringLiteral("Отчет не напечатан: %1");
-    const std::unique_ptr<QPaintDevice> device = services.openPrinter(QStringLiteral("Параметры арки"));
-    if (!device) {
-        ShowMessage(notPrinted.arg(QStringLiteral("в системе не выбран принтер по умолчанию.")), errorTitle);
-        return;
-    }
-    PrinterLayer Printer(*device);
-    if (!Printer.IsActive()) {
-        ShowMessage(notPrinted.arg(QStringLiteral("принтер не удалось подготовить к печати.")), errorTitle);
-        return;
-    }
-    WriteReport(Printer, Text3->text(), values);
-    if (!Printer.EndDoc())
-        ShowMessage(notPrinted.arg(QStringLiteral("принтер не принял задание.")), errorTitle);
+    unsetCursor();
+    if (answer.fault != PrintFault::None)
+        ShowMessage(NotPrintedText(answer), errorTitle);
 }
 
 void Form1::ShowMessage(const QString& text, const QString& title) const

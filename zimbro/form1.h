@@ -1,10 +1,13 @@
 #pragma once
 
 #include "calculation.h"
-#include "printer_layer.h"
+#include "report_printing.h"
 
 #include <QStringList>
 #include <QWidget>
+
+#include <chrono>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -19,7 +22,9 @@ inline constexpr char DesktopId[] = "org.example.Zimbro";
 // What the form asks of the desktop; an empty member takes the desktop's own.
 struct Form1Services {
     zimbro::MessageBox showMessage;   // a modal box with the form as its owner
-    PrinterFactory openPrinter;       // the default printer
+    PrinterFactory openPrinter;       // the default printer: CUPS's default destination
+    Background background;            // where the print server is waited for: a thread of its own
+    std::chrono::milliseconds printPatience{10000}; // how long the print server may take to take the job
     QStringList pictureFolders;       // shipped picture files: beside the program, then ../share/zimbro
 };
 
@@ -52,15 +57,22 @@ private:
     void SelectListItem(int index);
     zimbro::FormTexts ReadForm() const;
     void WriteForm(const zimbro::FormTexts& form);
+    void ClearResults();
     bool ReportIsCurrent() const;
-    void PrintReport();
+    void PrintFinished(const PrintAnswer& answer);
     void ShowMessage(const QString& text, const QString& title) const;
     QPixmap LoadPicture(const QString& fileName) const;
 
     Form1Services services;
     zimbro::ModuleValues values;
-    // A refused press has stored typed values that no result belongs to.
-    bool lastPressRefused = false;
+    // The inputs of the last press that calculated, while the results shown are its own: a refused
+    // press stores typed values that no result belongs to, and a new mode reads the inputs anew.
+    struct PressInputs {
+        QString text1, text2;
+    };
+    std::optional<PressInputs> printable;
+    ReportPrinting printing{services.openPrinter, services.background, services.printPatience,
+        [this](const PrintAnswer& answer) { PrintFinished(answer); }};
 
     QLabel* Picture1 = nullptr;
     QLabel* Label1 = nullptr;

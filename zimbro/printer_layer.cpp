@@ -1,8 +1,6 @@
 #include "printer_layer.h"
 
 #include <QFontMetricsF>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace zimbro {
 namespace {
@@ -12,17 +10,6 @@ constexpr double twipsPerInch = 1440;
 constexpr double startFontPoints = 12;
 
 } // namespace
-
-std::unique_ptr<QPaintDevice> OpenDefaultPrinter(const QString& documentName)
-{
-    // Without a default queue Qt would hand out a PDF printer with no file to write.
-    const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
-    if (defaultPrinter.isNull())
-        return nullptr;
-    auto printer = std::make_unique<QPrinter>(defaultPrinter, QPrinter::HighResolution);
-    printer->setDocName(documentName);
-    return printer;
-}
 
 PrinterLayer::PrinterLayer(QPaintDevice& device)
     : device(device)

@@ -4,19 +4,9 @@
 #include <QPainter>
 #include <QString>
 
-#include <functional>
-#include <memory>
-
 class QPaintDevice;
 
 namespace zimbro {
-
-// Opens the device a document named documentName is printed on; null when there
-// is no printer to print on.
-using PrinterFactory = std::function<std::unique_ptr<QPaintDevice>(const QString& documentName)>;
-
-// The system's default printer, without a dialog; null when none is set up.
-std::unique_ptr<QPaintDevice> OpenDefaultPrinter(const QString& documentName);
 
 // The printer as the report drives it: one document written line by line from the
 // top-left corner of the printable area, in a font of name, size and bold, with a

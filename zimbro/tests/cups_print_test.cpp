@@ -1,66 +1,150 @@
 #include "form1_harness.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLocale>
-#include <QPrinterInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
-// Prints the report through a real CUPS queue that writes its jobs as PDF into the
-// file ZIMBRO_PRINT_PDF names, and reads the page back. Without that variable the
-// test is skipped, so that no developer's real printer gets a page on every test run.
+#include <csignal>
+#include <functional>
+
+// Prints the report through a real CUPS server whose default queue writes its
+// jobs as PDF into the file ZIMBRO_PRINT_PDF names, and reads the page back;
+// then turns the queue and the server against the job, one way at a time, and
+// takes the server away at the end (ZIMBRO_CUPSD_PID names its process).
+// Without those variables the test is skipped, so that no developer's real
+// printer gets a page, nor their print server a stop, on every test run.
+namespace {
+
+using Action = std::function<void()>;
+
+const QString notPrinted = QStringLiteral("Отчет не напечатан: ");
+// What the server may take to answer, well beyond the form's patience.
+constexpr int answerMilliseconds = 30000;
+
+QString Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        qWarning("%s %s failed: %s", qPrintable(program), qPrintable(arguments.join(' ')),
+            process.readAllStandardError().constData());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+qsizetype Jobs(const char* which)
+{
+    return Run("lpstat", {"-W", which, "-o"}).split('\n', Qt::SkipEmptyParts).size();
+}
+
+// Counts what reaches the window while it waits for the print server.
+class EventCounter : public QObject {
+public:
+    EventCounter(QWidget& form, QWidget& box)
+        : form(form)
+        , box(box)
+    {
+        form.installEventFilter(this);
+        box.installEventFilter(this);
+    }
+    int paints = 0, keys = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &form && event->type() == QEvent::Paint)
+            ++paints;
+        if (watched == &box && event->type() == QEvent::KeyPress)
+            ++keys;
+        return false;
+    }
+
+private:
+    QWidget& form;
+    QWidget& box;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Action)
+
 class CupsPrintTest : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void reportComesOutOfTheQueue();
+    void nothingPrinted_data();
+    void nothingPrinted();
+    void serverGone();
 
 private:
-    static QString Run(const QString& program, const QStringList& arguments);
-    static QStringList CompletedJobs();
+    static QString DefaultQueue();
+    void PrintAndExpect(const QString& text);
+    static void WaitForAnswer(Form1Harness& harness);
 
     QString pdfPath;
+    QString queue;
+    pid_t cupsdPid = 0;
 };
 
-QString CupsPrintTest::Run(const QString& program, const QStringList& arguments)
+QString CupsPrintTest::DefaultQueue()
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        qWarning("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QStringList CupsPrintTest::CompletedJobs()
-{
-    return Run("lpstat", {"-W", "completed", "-o"}).split('\n', Qt::SkipEmptyParts);
+    const QString said = Run("lpstat", {"-d"}).trimmed();
+    const QString prefix = QStringLiteral("system default destination: ");
+    return said.startsWith(prefix) ? said.mid(prefix.size()) : QString();
 }
 
 void CupsPrintTest::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     pdfPath = qEnvironmentVariable("ZIMBRO_PRINT_PDF");
-    if (pdfPath.isEmpty())
-        QSKIP("ZIMBRO_PRINT_PDF is not set: this test prints only to a PDF queue that writes that file "
-              "(.ci/cups-print-test sets one up)");
-    QVERIFY2(!QPrinterInfo::defaultPrinter().isNull(), "ZIMBRO_PRINT_PDF is set, but CUPS has no default printer");
-    for (const char* tool : {"lpstat", "pdftotext", "pdfinfo"})
+    cupsdPid = qEnvironmentVariableIntValue("ZIMBRO_CUPSD_PID");
+    if (pdfPath.isEmpty() || cupsdPid <= 0)
+        QSKIP("ZIMBRO_PRINT_PDF or ZIMBRO_CUPSD_PID is not set: this test prints only to a private CUPS server "
+              "with a PDF queue that writes that file (.ci/cups-print-test sets one up)");
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+    for (const char* tool : {"lpstat", "lpadmin", "cupsreject", "cupsdisable", "pdftotext", "pdfinfo"})
         QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), tool);
+    queue = DefaultQueue();
+    QVERIFY2(!queue.isEmpty(), "ZIMBRO_PRINT_PDF is set, but CUPS has no default printer");
+}
+
+// Waits for the one answer to the print, and sees the window paint and take keys all the while.
+void CupsPrintTest::WaitForAnswer(Form1Harness& harness)
+{
+    QLineEdit* box = harness.Box("Text1");
+    EventCounter counter(harness.form, *box);
+    const QDeadlineTimer deadline(answerMilliseconds);
+    for (int round = 1; harness.messages.empty() && !deadline.hasExpired(); ++round) {
+        harness.form.update();
+        const Qt::Key key = round % 2 ? Qt::Key_7 : Qt::Key_Backspace;
+        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_7 ? "7" : "\b"));
+        QTest::qWait(50);
+        QCOMPARE(counter.keys, round);
+        QVERIFY(counter.paints >= round);
+    }
 }
 
 void CupsPrintTest::reportComesOutOfTheQueue()
 {
     QFile::remove(pdfPath);
-    const qsizetype completedBefore = CompletedJobs().size();
+    const qsizetype completedBefore = Jobs("completed");
     Form1Harness harness;
     harness.Calculate(0, "1000", "100");
     harness.Click("Command2");
+    // The click returns at once; the window is busy until the server has numbered the job.
+    QCOMPARE(harness.form.cursor().shape(), Qt::BusyCursor);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.form.cursor().shape(), Qt::ArrowCursor, answerMilliseconds);
     QVERIFY(harness.messages.empty());
 
-    for (int wait = 0; wait < 600 && CompletedJobs().size() == completedBefore; ++wait)
+    for (int wait = 0; wait < 600 && Jobs("completed") == completedBefore; ++wait)
         QTest::qWait(100);
-    QCOMPARE(CompletedJobs().size(), completedBefore + 1);
+    QCOMPARE(Jobs("completed"), completedBefore + 1);
     QVERIFY2(QFile::exists(pdfPath), qPrintable(pdfPath));
 
     QVERIFY(Run("pdfinfo", {pdfPath}).contains(QRegularExpression("Pages: +1\\n")));
@@ -71,6 +155,78 @@ void CupsPrintTest::reportComesOutOfTheQueue()
     QCOMPARE(lines, QStringList({"Параметры арки", "Угол запила: 56 градусов.", "Длина дуги: 1026 мм.",
                         "При гибке к длине дуги добавить по 20 см на каждую сторону.", "Радиус арки: 1300 мм.",
                         "Длина хорды дуги: 1000 мм.", "Высота арки: 100 мм."}));
+}
+
+// Prints once, presses «Печать» again while the job is on its way, and expects one message.
+void CupsPrintTest::PrintAndExpect(const QString& text)
+{
+    Form1Harness harness;
+    harness.Calculate(0, "1000", "100");
+    harness.Click("Command2");
+    harness.Click("Command2");
+    WaitForAnswer(harness);
+    QTest::qWait(200); // room for a second answer, which must not come
+    QCOMPARE(harness.messages.size(), 1u);
+    QCOMPARE(harness.messages[0].title, QStringLiteral("Ошибка!"));
+    QCOMPARE(harness.messages[0].text, text);
+    QCOMPARE(harness.form.cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(harness.Results(), QStringList({"56", "1026", "1300", "510"}));
+}
+
+void CupsPrintTest::nothingPrinted_data()
+{
+    QTest::addColumn<Action>("turnAgainst");
+    QTest::addColumn<Action>("restore");
+    QTest::addColumn<QString>("text");
+    const QString& q = queue;
+    QTest::newRow("queue that rejects jobs") << Action([q] { Run("cupsreject", {q}); })
+                                             << Action([q] { Run("cupsaccept", {q}); })
+                                             << notPrinted + "принтер по умолчанию не принимает задания.";
+    QTest::newRow("stopped queue") << Action([q] { Run("cupsdisable", {q}); })
+                                   << Action([q] { Run("cupsenable", {q}); })
+                                   << notPrinted + "принтер по умолчанию остановлен.";
+    QTest::newRow("job of a user the queue denies")
+        << Action([q] { Run("lpadmin", {"-p", q, "-u", "deny:" + Run("id", {"-un"}).trimmed()}); })
+        << Action([q] { Run("lpadmin", {"-p", q, "-u", "allow:all"}); })
+        << notPrinted + "сервер печати отклонил задание: Not allowed to print.";
+    const QString ppd = QStringLiteral("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
+    QTest::newRow("no default destination") << Action([ppd] {
+        const QString spare = QStringLiteral("zimbro-spare");
+        Run("lpadmin", {"-p", spare, "-E", "-v", "file:///dev/null", "-P", ppd});
+        Run("lpadmin", {"-d", spare});
+        Run("lpadmin", {"-x", spare});
+    }) << Action([q] { Run("lpadmin", {"-d", q}); }) << notPrinted + "в системе не выбран принтер по умолчанию.";
+    const pid_t cupsd = cupsdPid;
+    QTest::newRow("server that does not answer") << Action([cupsd] { ::kill(cupsd, SIGSTOP); })
+                                                 << Action([cupsd] { ::kill(cupsd, SIGCONT); })
+                                                 << notPrinted + "сервер печати не отвечает.";
+}
+
+void CupsPrintTest::nothingPrinted()
+{
+    QFETCH(Action, turnAgainst);
+    QFETCH(Action, restore);
+    QFETCH(QString, text);
+    QFile::remove(pdfPath);
+    const qsizetype jobsBefore = Jobs("all");
+    turnAgainst();
+    {
+        const auto restoreAtEnd = qScopeGuard(restore);
+        PrintAndExpect(text);
+    }
+    QCOMPARE(DefaultQueue(), queue);
+    // Whatever the server still had of the job, it made no job of it.
+    QCOMPARE(Jobs("all"), jobsBefore);
+    QVERIFY(!QFile::exists(pdfPath));
+}
+
+void CupsPrintTest::serverGone()
+{
+    ::kill(cupsdPid, SIGTERM);
+    for (int wait = 0; wait < 100 && Run("lpstat", {"-r"}).contains("is running"); ++wait)
+        QTest::qWait(100);
+    PrintAndExpect(notPrinted + "нет связи с сервером печати.");
+    QVERIFY(!QFile::exists(pdfPath));
 }
 
 QTEST_MAIN(CupsPrintTest)

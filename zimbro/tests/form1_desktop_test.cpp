@@ -186,7 +186,7 @@ void Form1DesktopTest::enterPressesFocusedButton()
     QFETCH(QString, button);
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
-    Form1Harness harness(zimbro::Form1Services{{}, {}, {shippedPictures}});
+    Form1Harness harness(PicturesFrom(shippedPictures));
     auto* control = harness.Find<QPushButton>(qPrintable(button));
     control->setFocus();
     QSignalSpy clicks(control, &QPushButton::clicked);
@@ -197,7 +197,7 @@ void Form1DesktopTest::enterPressesFocusedButton()
 
 void Form1DesktopTest::heldEnterPressesOnce()
 {
-    Form1Harness harness(zimbro::Form1Services{{}, {}, {shippedPictures}});
+    Form1Harness harness(PicturesFrom(shippedPictures));
     auto* button = harness.Find<QPushButton>("Command3");
     button->setFocus();
     QSignalSpy clicks(button, &QPushButton::clicked);
@@ -238,7 +238,7 @@ void Form1DesktopTest::sharpPictures()
         working.Put(workingPlain, "formulas.gif");
     if (!workingSharp.isEmpty())
         working.Put(workingSharp, "formulas@2x.gif");
-    Form1Harness harness(zimbro::Form1Services{{}, {}, {shippedPictures}});
+    Form1Harness harness(PicturesFrom(shippedPictures));
     const bool sharpScreen = harness.form.devicePixelRatioF() > 1;
     const QString expected = sharpScreen ? shownOnSharpScreen : shownOnPlainScreen;
 

@@ -102,7 +102,9 @@ void Form1FaultTest::twentyDigits()
 
     harness.Calculate(mode, first, second);
     VerifyResultsWhole(harness);
-    QVERIFY(harness.Results() == good || !harness.Results().contains(QString()));
+    // A refused press keeps what the boxes showed: the good results in their own mode, nothing in another.
+    const QStringList refused = mode == 0 ? good : QStringList(4, QString());
+    QVERIFY(harness.Results() == refused || !harness.Results().contains(QString()));
     harness.Click("Command2");
     if (!record.texts.empty())
         QCOMPARE(record.texts[1].text, "Угол запила:      " + harness.Box("Text3")->text() + " градусов.");

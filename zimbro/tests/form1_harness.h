@@ -10,6 +10,14 @@
 
 #include <vector>
 
+// The desktop's services, with the shipped picture files taken from folder.
+inline zimbro::Form1Services PicturesFrom(const QString& folder)
+{
+    zimbro::Form1Services services;
+    services.pictureFolders = {folder};
+    return services;
+}
+
 struct ShownMessage {
     QString text, title;
 };

@@ -4,7 +4,8 @@
 // with printers that work, fail or are missing. Beside the form runs a shadow
 // of the calculation fed the same texts: after every action the result boxes
 // must show what the shadow computed, hold digits or nothing, all four or none,
-// and the captions must match the mode and the picture.
+// and the captions must match the mode and the picture; a new mode leaves the
+// result boxes empty.
 #include "form1_harness.h"
 #include "recording_page.h"
 #include "monkey_input.h"
@@ -78,6 +79,8 @@ public:
         QVERIFY(presses <= 1);
         if (presses == 1)
             CheckPress(before, messagesBefore);
+        else if (Read().ListIndex != before.ListIndex)
+            QVERIFY2(Read().Text3.empty() && Read().Text6.empty(), "a new mode kept the results of another");
         if (pages.size() > pagesBefore)
             CheckPage(pages.back());
         if (pictureCaption != harness.Find<QPushButton>("Command3")->text())
@@ -94,12 +97,12 @@ private:
         zimbro::Form1Services services;
         services.pictureFolders = {shippedPictures};
         // Mostly a working printer; now and then none, or one that fails at the end of the page.
-        services.openPrinter = [this](const QString&) -> std::unique_ptr<QPaintDevice> {
-            if (Pick(8) == 0)
-                return nullptr;
+        services.openPrinter = [this](const QString&) {
             pages.emplace_back();
-            return std::make_unique<RecordingPage>(pages.back(), Pick(8) != 0);
+            const zimbro::PrintAnswer prepared{Pick(8) == 0 ? zimbro::PrintFault::NoDefaultPrinter : zimbro::PrintFault::None, {}};
+            return std::make_shared<RecordingJob>(pages.back(), Pick(8) != 0, prepared);
         };
+        services.background = RunAtOnce;
         return services;
     }
 

@@ -15,13 +15,6 @@ namespace {
 const QString testPictures = QStringLiteral(ZIMBRO_TEST_PICTURES);
 const QString shippedPictures = QStringLiteral(ZIMBRO_SHIPPED_PICTURES);
 
-zimbro::Form1Services PicturesFrom(const QString& folder)
-{
-    zimbro::Form1Services services;
-    services.pictureFolders = {folder};
-    return services;
-}
-
 QImage Comparable(const QImage& image)
 {
     return image.convertToFormat(QImage::Format_ARGB32);
@@ -72,6 +65,8 @@ private slots:
     void relabelling();
     void modeIsNeverLost_data();
     void modeIsNeverLost();
+    void newModeEmptiesResults_data();
+    void newModeEmptiesResults();
     void defaultMode_data();
     void defaultMode();
     void keyFilter_data();
@@ -214,6 +209,42 @@ void Form1Test::modeIsNeverLost()
     }
     QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(harness.Caption("Label12"), QStringLiteral(" a = "));
+}
+
+void Form1Test::newModeEmptiesResults_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::addColumn<int>("mode"); // the mode afterwards
+    QTest::addColumn<bool>("emptied");
+    QTest::newRow("click on another item") << 0 << 3 << true;
+    QTest::newRow("arrow key in the list") << 1 << 1 << true;
+    QTest::newRow("click on the chosen item") << 2 << 0 << false;
+    QTest::newRow("Ctrl+click on the chosen item") << 3 << 0 << false;
+}
+
+void Form1Test::newModeEmptiesResults()
+{
+    QFETCH(int, way);
+    QFETCH(int, mode);
+    QFETCH(bool, emptied);
+    Form1Harness harness;
+    harness.Calculate(0, "1000", "100");
+    const QStringList results = harness.Results();
+    QCOMPARE(results, QStringList({"56", "1026", "1300", "510"}));
+    auto* list = harness.Find<QListWidget>("List1");
+    const auto itemCentre = [list](int row) { return list->visualItemRect(list->item(row)).center(); };
+    switch (way) {
+    case 0: QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemCentre(3)); break;
+    case 1: QTest::keyClick(list, Qt::Key_Down); break;
+    case 2: QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemCentre(0)); break;
+    default: QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, itemCentre(0));
+    }
+    QCOMPARE(list->selectionModel()->selectedRows().value(0).row(), mode);
+    QCOMPARE(harness.Results(), emptied ? QStringList(4, QString()) : results);
+    // The typed figures stay, to be calculated in the new mode.
+    QCOMPARE(harness.Box("Text1")->text(), QStringLiteral("1000"));
+    QCOMPARE(harness.Box("Text2")->text(), QStringLiteral("100"));
+    QVERIFY(harness.messages.empty());
 }
 
 void Form1Test::defaultMode_data()

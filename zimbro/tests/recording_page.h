@@ -90,13 +90,41 @@ private:
     mutable Engine engine;
 };
 
+// A print job whose server answers at once, as told, and whose page records what it is given.
+class RecordingJob final : public zimbro::PrintJob {
+public:
+    RecordingJob(PageRecord& record, bool pageFinishes, zimbro::PrintAnswer prepared = {}, zimbro::PrintAnswer sent = {})
+        : record(record)
+        , pageFinishes(pageFinishes)
+        , prepared(std::move(prepared))
+        , sent(std::move(sent))
+    {
+    }
+    zimbro::PrintAnswer Prepare() override { return prepared; }
+    std::unique_ptr<QPaintDevice> OpenPage() override { return std::make_unique<RecordingPage>(record, pageFinishes); }
+    zimbro::PrintAnswer Send() override { return sent; }
+    void Abandon() override {}
+
+private:
+    PageRecord& record;
+    bool pageFinishes;
+    zimbro::PrintAnswer prepared, sent;
+};
+
+// Runs the print server's part at once, on the window's thread.
+inline void RunAtOnce(QObject&, std::function<zimbro::PrintAnswer()> work, std::function<void(const zimbro::PrintAnswer&)> done)
+{
+    done(work());
+}
+
 // Form services whose printer hands out recording pages, each print filling record afresh.
 inline zimbro::Form1Services RecordingPrinter(PageRecord& record, bool pagesFinish = true)
 {
     zimbro::Form1Services services;
     services.openPrinter = [&record, pagesFinish](const QString& documentName) {
         record = {documentName, {}, false};
-        return std::make_unique<RecordingPage>(record, pagesFinish);
+        return std::make_shared<RecordingJob>(record, pagesFinish);
     };
+    services.background = RunAtOnce;
     return services;
 }

@@ -7,8 +7,7 @@
 #include <QMimeData>
 #include <QFontMetricsF>
 #include <QLocale>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPdfWriter>
 
 #include <functional>
 
@@ -58,6 +57,7 @@ QStringList ReportFor(const QString& angle, const QString& L, const QString& R, 
 } // namespace
 
 Q_DECLARE_METATYPE(Scenario)
+Q_DECLARE_METATYPE(zimbro::Form1Services)
 
 class ReportTest : public QObject {
     Q_OBJECT
@@ -90,8 +90,8 @@ void ReportTest::checks_data()
     QTest::addColumn<QString>("text");
 
     const auto good = [](Form1Harness& form) { form.Calculate(0, "1000", "100"); };
-    const auto refused = [good](Form1Harness& form) {
-        good(form);
+    const auto refused = [](Form1Harness& form) {
+        form.Calculate(1, "1000", "600");
         form.Calculate(1, "1000", "400"); // a more than twice b
     };
     QTest::newRow("nothing typed") << Scenario([](Form1Harness&) {}) << noDataTitle << noDataText;
@@ -102,11 +102,68 @@ void ReportTest::checks_data()
         form.Type("Text2", "100");
     }) << errorTitle << calculateText;
     QTest::newRow("good calculation") << Scenario(good) << "" << "";
+    // The report belongs to the figures it was calculated from.
     QTest::newRow("inputs cleared after a good calculation") << Scenario([good](Form1Harness& form) {
         good(form);
         form.Box("Text1")->clear();
         form.Box("Text2")->clear();
+    }) << errorTitle << calculateText;
+    QTest::newRow("Text1 edited after a good calculation") << Scenario([good](Form1Harness& form) {
+        good(form);
+        form.Type("Text1", "5");
+    }) << errorTitle << calculateText;
+    QTest::newRow("Text2 edited after a good calculation") << Scenario([good](Form1Harness& form) {
+        good(form);
+        form.Box("Text2")->setText("200");
+    }) << errorTitle << calculateText;
+    QTest::newRow("a leading zero typed after a good calculation") << Scenario([good](Form1Harness& form) {
+        good(form);
+        form.Box("Text1")->home(false);
+        form.Type("Text1", "0");
+    }) << errorTitle << calculateText;
+    QTest::newRow("a digit erased and typed again") << Scenario([good](Form1Harness& form) {
+        good(form);
+        QTest::keyClick(form.Box("Text2"), Qt::Key_Backspace);
+        form.Type("Text2", "0");
     }) << "" << "";
+    QTest::newRow("both inputs cleared and the same figures typed") << Scenario([good](Form1Harness& form) {
+        good(form);
+        form.Box("Text1")->clear();
+        form.Box("Text2")->clear();
+        form.Type("Text1", "1000");
+        form.Type("Text2", "100");
+    }) << "" << "";
+    QTest::newRow("the good figures typed again after a refused press") << Scenario([](Form1Harness& form) {
+        form.Calculate(2, "1000", "600");
+        form.Calculate(2, "600", "1000"); // b less than h; stores h = 1000
+        form.Box("Text1")->setText("1000");
+        form.Box("Text2")->setText("600");
+    }) << errorTitle << calculateText;
+    // A new mode empties the results; only a press in it makes them again.
+    QTest::newRow("mode changed after a good calculation") << Scenario([good](Form1Harness& form) {
+        good(form);
+        form.SelectMode(3);
+    }) << errorTitle << calculateText;
+    QTest::newRow("mode changed and changed back") << Scenario([good](Form1Harness& form) {
+        good(form);
+        form.SelectMode(3);
+        form.SelectMode(0);
+    }) << errorTitle << calculateText;
+    QTest::newRow("mode changed with an input cleared") << Scenario([good](Form1Harness& form) {
+        good(form);
+        form.Box("Text2")->clear();
+        form.SelectMode(1);
+    }) << noDataTitle << noDataText;
+    QTest::newRow("mode changed, then calculated") << Scenario([good](Form1Harness& form) {
+        good(form);
+        form.SelectMode(3);
+        form.Click("Command1");
+    }) << "" << "";
+    QTest::newRow("mode changed, then refused") << Scenario([good](Form1Harness& form) {
+        good(form);
+        form.SelectMode(1);
+        form.Click("Command1"); // a more than twice b
+    }) << errorTitle << calculateText;
     QTest::newRow("zero input after a good calculation") << Scenario([good](Form1Harness& form) {
         good(form);
         form.Calculate(0, "0", "100");
@@ -255,45 +312,68 @@ void ReportTest::pasteIntoText3()
 
 void ReportTest::printerFailures_data()
 {
-    QTest::addColumn<int>("printer");
+    QTest::addColumn<zimbro::Form1Services>("services");
     QTest::addColumn<QString>("text");
-    enum { defaultOfNoServer, unstartable, unfinishing };
-    QTest::newRow("no default printer") << int(defaultOfNoServer)
-                                        << "Отчет не напечатан: в системе не выбран принтер по умолчанию.";
-    QTest::newRow("printer that does not start") << int(unstartable)
-                                                 << "Отчет не напечатан: принтер не удалось подготовить к печати.";
-    QTest::newRow("printer that does not finish") << int(unfinishing)
-                                                  << "Отчет не напечатан: принтер не принял задание.";
+    const auto answering = [](zimbro::PrintAnswer prepared, zimbro::PrintAnswer sent = {}) {
+        zimbro::Form1Services services;
+        services.openPrinter = [prepared, sent](const QString&) {
+            static PageRecord unread;
+            return std::make_shared<RecordingJob>(unread, true, prepared, sent);
+        };
+        services.background = RunAtOnce;
+        return services;
+    };
+    const QString notPrinted = QStringLiteral("Отчет не напечатан: ");
+    const QString pageFailed = notPrinted + "страницу отчета не удалось подготовить к печати.";
+    QTest::newRow("no print server") << zimbro::Form1Services() << notPrinted + "нет связи с сервером печати.";
+    QTest::newRow("server gone while taking the page") << answering({}, {zimbro::PrintFault::ServerUnreachable, {}})
+                                                      << notPrinted + "нет связи с сервером печати.";
+    QTest::newRow("no default printer") << answering({zimbro::PrintFault::NoDefaultPrinter, {}})
+                                        << notPrinted + "в системе не выбран принтер по умолчанию.";
+    QTest::newRow("printer that rejects jobs") << answering({zimbro::PrintFault::PrinterRejecting, {}})
+                                               << notPrinted + "принтер по умолчанию не принимает задания.";
+    QTest::newRow("stopped printer") << answering({zimbro::PrintFault::PrinterStopped, {}})
+                                     << notPrinted + "принтер по умолчанию остановлен.";
+    QTest::newRow("job refused with a reason") << answering({}, {zimbro::PrintFault::JobRefused, "Not allowed to print."})
+                                               << notPrinted + "сервер печати отклонил задание: Not allowed to print.";
+    QTest::newRow("job refused without a reason") << answering({}, {zimbro::PrintFault::JobRefused, {}})
+                                                  << notPrinted + "сервер печати отклонил задание.";
+    QTest::newRow("server silent about the page") << answering({}, {zimbro::PrintFault::ServerSilent, {}})
+                                                  << notPrinted + "сервер печати не отвечает.";
+    // A PDF writer with no file to write: its painter never starts.
+    zimbro::Form1Services unstartable = answering({});
+    unstartable.openPrinter = [](const QString&) {
+        class NoFileJob final : public zimbro::PrintJob {
+            zimbro::PrintAnswer Prepare() override { return {}; }
+            std::unique_ptr<QPaintDevice> OpenPage() override
+            {
+                return std::make_unique<QPdfWriter>(QStringLiteral("/nonexistent/zimbro/report.pdf"));
+            }
+            zimbro::PrintAnswer Send() override { return {}; }
+            void Abandon() override {}
+        };
+        return std::make_shared<NoFileJob>();
+    };
+    QTest::newRow("page that does not start") << unstartable << pageFailed;
+    static PageRecord unfinished;
+    QTest::newRow("page that does not end") << RecordingPrinter(unfinished, false) << pageFailed;
 }
 
 void ReportTest::printerFailures()
 {
-    QFETCH(int, printer);
+    QFETCH(zimbro::Form1Services, services);
     QFETCH(QString, text);
-    zimbro::Form1Services services;
-    PageRecord record;
-    if (printer == 0) {
-        QVERIFY2(QPrinterInfo::defaultPrinter().isNull(), "a print server answered in spite of CUPS_SERVER");
-    } else if (printer == 1) {
-        // A PDF printer with no file to write: what Qt hands out when there is no default queue.
-        services.openPrinter = [](const QString&) {
-            auto pdf = std::make_unique<QPrinter>();
-            pdf->setOutputFormat(QPrinter::PdfFormat);
-            return pdf;
-        };
-    } else {
-        services = RecordingPrinter(record, false);
-    }
     Form1Harness harness(std::move(services));
     harness.Calculate(0, "1000", "100");
     const QStringList results = harness.Results();
 
     harness.Click("Command2");
-    QCOMPARE(harness.messages.size(), 1u);
+    QTRY_COMPARE(harness.messages.size(), 1u); // the real print server answers off the window's thread
     QCOMPARE(harness.messages[0].title, errorTitle);
     QCOMPARE(harness.messages[0].text, text);
     QCOMPARE(harness.Results(), results);
     QCOMPARE(harness.Box("Text1")->text(), QStringLiteral("1000"));
+    QCOMPARE(harness.form.cursor().shape(), Qt::ArrowCursor);
 }
 
 QTEST_MAIN(ReportTest)

@@ -1,0 +1,225 @@
+// The report on its way to a print server that takes its time: the window
+// keeps answering, a second «Печать» starts nothing, a server that does not
+// answer within the patience is given up for good, and closing the window
+// mid-way leaves nothing behind. The server is a job that answers only when
+// the test lets it, or when it is given up, on the form's own threads.
+#include "form1_harness.h"
+#include "recording_page.h"
+
+#include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QLocale>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the jobs were asked, counted from whichever thread asks.
+struct JobLog {
+    std::atomic<int> opened = 0, prepared = 0, pages = 0, sent = 0, abandoned = 0, gone = 0;
+};
+
+// Holds a job's server back until the test, or the job's own abandoning, opens it.
+class Gate {
+public:
+    void Open()
+    {
+        const std::lock_guard lock(mutex);
+        open = true;
+        opened.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock lock(mutex);
+        opened.wait(lock, [this] { return open; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+};
+
+enum class Hold { Prepare, Send };
+
+// A job whose server takes a good job, but answers one of the two steps only at the gate.
+class HeldJob final : public zimbro::PrintJob {
+public:
+    HeldJob(JobLog& log, Gate& gate, Hold hold, PageRecord& record)
+        : log(log)
+        , gate(gate)
+        , hold(hold)
+        , record(record)
+    {
+        ++log.opened;
+    }
+    ~HeldJob() override { ++log.gone; }
+    zimbro::PrintAnswer Prepare() override { return Answer(Hold::Prepare, log.prepared); }
+    std::unique_ptr<QPaintDevice> OpenPage() override
+    {
+        ++log.pages;
+        return std::make_unique<RecordingPage>(record, true);
+    }
+    zimbro::PrintAnswer Send() override { return Answer(Hold::Send, log.sent); }
+    // As libcups stops waiting once the form has given up.
+    void Abandon() override
+    {
+        ++log.abandoned;
+        gate.Open();
+    }
+
+private:
+    zimbro::PrintAnswer Answer(Hold step, std::atomic<int>& count)
+    {
+        ++count;
+        if (step == hold)
+            gate.Wait();
+        return {};
+    }
+
+    JobLog& log;
+    Gate& gate;
+    Hold hold;
+    PageRecord& record;
+};
+
+// A calculated form whose printer hands out held jobs, all on the one gate, with a patience of its own.
+// The jobs' log, gate and page outlive the window, as a job may still be on its way when it closes.
+struct HeldPrinting {
+    explicit HeldPrinting(Hold hold, std::chrono::milliseconds patience = 1h)
+        : window(std::make_unique<Form1Harness>(Services(hold, patience)))
+        , harness(*window)
+    {
+        harness.Calculate(0, "1000", "100");
+    }
+    ~HeldPrinting()
+    {
+        window.reset();
+        const QDeadlineTimer deadline(30s);
+        while (log.gone < log.opened && !deadline.hasExpired())
+            QTest::qWait(10);
+    }
+    zimbro::Form1Services Services(Hold hold, std::chrono::milliseconds patience)
+    {
+        zimbro::Form1Services services;
+        services.openPrinter = [this, hold](const QString& documentName) {
+            record = {documentName, {}, false};
+            return std::make_shared<HeldJob>(log, gate, hold, record);
+        };
+        services.printPatience = patience;
+        return services;
+    }
+    bool Busy() { return harness.form.cursor().shape() == Qt::BusyCursor; }
+
+    JobLog log;
+    Gate gate;
+    PageRecord record;
+    std::unique_ptr<Form1Harness> window;
+    Form1Harness& harness;
+};
+
+const QString silentText = QStringLiteral("Отчет не напечатан: сервер печати не отвечает.");
+
+} // namespace
+
+class ReportPrintingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+    void windowAnswersWhileTheServerIsAsked_data();
+    void windowAnswersWhileTheServerIsAsked();
+    void silentServerIsGivenUp_data();
+    void silentServerIsGivenUp();
+    void windowClosedWhileTheJobIsOnItsWay();
+};
+
+void ReportPrintingTest::windowAnswersWhileTheServerIsAsked_data()
+{
+    QTest::addColumn<Hold>("hold");
+    QTest::newRow("server slow to find the printer") << Hold::Prepare;
+    QTest::newRow("server slow to take the page") << Hold::Send;
+}
+
+void ReportPrintingTest::windowAnswersWhileTheServerIsAsked()
+{
+    QFETCH(Hold, hold);
+    HeldPrinting printing(hold);
+    Form1Harness& harness = printing.harness;
+    harness.Click("Command2");
+    QVERIFY(printing.Busy());
+    QTRY_COMPARE(hold == Hold::Prepare ? printing.log.prepared.load() : printing.log.sent.load(), 1);
+
+    // Keys posted to the window reach it only through its event loop, so the loop is running.
+    QLineEdit* text1 = harness.Box("Text1");
+    QCoreApplication::postEvent(text1, new QKeyEvent(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7"));
+    QTRY_COMPARE(text1->text(), QStringLiteral("10007"));
+    harness.Click("Command2"); // a second press while the first report is on its way
+    harness.Click("Command2");
+    QCOMPARE(printing.log.opened.load(), 1);
+    QVERIFY(printing.Busy());
+
+    printing.gate.Open();
+    QTRY_VERIFY(!printing.Busy());
+    QVERIFY(harness.messages.empty());
+    QCOMPARE(printing.log.sent.load(), 1);
+    QVERIFY(printing.record.ended);
+    // The page holds the results as they were at the click.
+    QCOMPARE(printing.record.texts.at(5).text, QStringLiteral("Длина хорды дуги: 1000 мм."));
+}
+
+void ReportPrintingTest::silentServerIsGivenUp_data()
+{
+    QTest::addColumn<Hold>("hold");
+    QTest::addColumn<int>("patience"); // milliseconds; long enough to find the printer when the page is held
+    QTest::addColumn<int>("pages");    // painted before the server fell silent
+    QTest::newRow("silent when asked for the printer") << Hold::Prepare << 100 << 0;
+    QTest::newRow("silent when sent the page") << Hold::Send << 3000 << 1;
+}
+
+void ReportPrintingTest::silentServerIsGivenUp()
+{
+    QFETCH(Hold, hold);
+    QFETCH(int, patience);
+    QFETCH(int, pages);
+    HeldPrinting printing(hold, std::chrono::milliseconds(patience));
+    Form1Harness& harness = printing.harness;
+    harness.Click("Command2");
+    QVERIFY(harness.messages.empty());
+    QTRY_COMPARE_WITH_TIMEOUT(harness.messages.size(), 1u, 2 * patience + 5000);
+    QCOMPARE(harness.messages[0].title, QStringLiteral("Ошибка!"));
+    QCOMPARE(harness.messages[0].text, silentText);
+    QCOMPARE(printing.log.abandoned.load(), 1);
+    QVERIFY(!printing.Busy());
+
+    // The server's late answer arrives and is dropped with the job: no page, nothing sent after it.
+    QTRY_COMPARE(printing.log.gone.load(), 1);
+    QCOMPARE(harness.messages.size(), 1u);
+    QCOMPARE(printing.log.pages.load(), pages);
+    QCOMPARE(printing.log.sent.load(), pages);
+
+    // The next press is a job of its own, and the server, open now, takes it.
+    harness.Click("Command2");
+    QTRY_VERIFY(!printing.Busy());
+    QCOMPARE(printing.log.opened.load(), 2);
+    QCOMPARE(harness.messages.size(), 1u);
+    QVERIFY(printing.record.ended);
+}
+
+void ReportPrintingTest::windowClosedWhileTheJobIsOnItsWay()
+{
+    HeldPrinting printing(Hold::Prepare);
+    printing.harness.Click("Command2");
+    QTRY_COMPARE(printing.log.prepared.load(), 1);
+    printing.window.reset();
+    QCOMPARE(printing.log.abandoned.load(), 1);
+    QTRY_COMPARE(printing.log.gone.load(), 1);
+    QCOMPARE(printing.log.pages.load(), 0);
+}
+
+QTEST_MAIN(ReportPrintingTest)
+#include "report_printing_test.moc"
