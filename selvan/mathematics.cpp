@@ -78,7 +78,7 @@ QComboBox* PlaceList(QWidget* parent, const char* name, QRect geometry, const QS
 bool IsWheelOverUnfocusedList(QObject* watched, const QEvent& event)
 {
     const auto* list = qobject_cast<QComboBox*>(watched);
-    return list && event.type() == QEvent::Wheel && !list->hasFocus();
+    return list != nullptr && event.type() == QEvent::Wheel && !list->hasFocus();
 }
 
 // Enter and keypad Enter press a focused button, as on the desktop the program

@@ -49,7 +49,7 @@ public:
     void Abandon() override { abandoned = true; }
 
 private:
-    static int KeepWaiting(http_t*, void* job) { return static_cast<CupsPrintJob*>(job)->abandoned ? 0 : 1; }
+    static int KeepWaiting(http_t* /*connection*/, void* job) { return static_cast<CupsPrintJob*>(job)->abandoned ? 0 : 1; }
     std::string_view Option(const char* name) const;
     void ReadPaper();
     PrintAnswer Answer(PrintFault fault) const;
@@ -96,7 +96,7 @@ void CupsPrintJob::ReadPaper()
 {
     cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
     cups_size_t size;
-    if (info && cupsGetDestMediaDefault(http, dest, info, 0, &size)) {
+    if (info != nullptr && cupsGetDestMediaDefault(http, dest, info, 0, &size) != 0) {
         const QSizeF sheet = QSizeF(size.width, size.length) * millimetresPerUnit;
         const QMarginsF edges = QMarginsF(size.left, size.top, size.right, size.bottom) * millimetresPerUnit;
         paper = QPageLayout(
@@ -126,7 +126,7 @@ PrintAnswer CupsPrintJob::Send()
         = cupsStartDocument(http, dest->name, jobId, title.constData(), CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE
         && cupsWriteRequestData(http, pdf.constData(), static_cast<std::size_t>(pdf.size())) == HTTP_STATUS_CONTINUE
         && cupsFinishDocument(http, dest->name) <= IPP_STATUS_OK_EVENTS_COMPLETE;
-    const PrintAnswer answer = sent ? Answer(PrintFault::None) : Refusal();
+    PrintAnswer answer = sent ? Answer(PrintFault::None) : Refusal();
     if (answer.fault != PrintFault::None)
         CancelJob();
     return answer;

@@ -40,7 +40,7 @@ public:
     // A flags byte's colour table: 3 bytes for each of 2^(n+1) colours when its top bit is set.
     bool SkipColourTable(unsigned char flags)
     {
-        return !(flags & 0x80) || Skip(3 * (qsizetype(2) << (flags & 0x07)));
+        return (flags & 0x80) == 0 || Skip(3 * (qsizetype(2) << (flags & 0x07)));
     }
     // Data sub-blocks, each led by its length, up to the empty one.
     bool SkipSubBlocks()

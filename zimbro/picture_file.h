@@ -10,7 +10,7 @@
 namespace zimbro {
 
 // A picture file larger than this is not a picture of ours; 4 MiB.
-inline constexpr qint64 PictureSizeLimit = 4 * 1024 * 1024;
+inline constexpr qint64 PictureSizeLimit = qint64{4} * 1024 * 1024;
 
 // Whether data holds a GIF stream that runs whole to its trailer: header,
 // screen descriptor, colour tables, extensions and images with all their data

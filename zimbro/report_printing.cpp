@@ -23,12 +23,12 @@ ReportPrinting::~ReportPrinting()
         job->Abandon();
 }
 
-void ReportPrinting::Start(const QString& angle, const zimbro::ModuleValues& values)
+void ReportPrinting::Start(const QString& angleText, const zimbro::ModuleValues& results)
 {
     if (job)
         return;
-    this->angle = angle;
-    this->values = values;
+    angle = angleText;
+    values = results;
     job = openPrinter(QStringLiteral("Параметры арки"));
     patience.start();
     RunAside(&PrintJob::Prepare, &ReportPrinting::Prepared);

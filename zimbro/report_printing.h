@@ -27,7 +27,7 @@ public:
     ~ReportPrinting() override;
 
     // Prints the report of these results; only while no other is on its way.
-    void Start(const QString& angle, const zimbro::ModuleValues& values);
+    void Start(const QString& angleText, const zimbro::ModuleValues& results);
     bool IsBusy() const;
 
 private:
