@@ -34,7 +34,10 @@ void Request(benchmark::State& loop, TArchParam first, double firstValue, TArchP
     }
 }
 
-void BM_WorstSpanArcRequest(benchmark::State& loop) { Request(loop, pkSpan, WorstSpan, pkArcLength, WorstArc); }
+void BM_WorstSpanArcRequest(benchmark::State& loop)
+{
+    Request(loop, pkSpan, WorstSpan, pkArcLength, WorstArc);
+}
 void BM_WorstHeightArcRequest(benchmark::State& loop)
 {
     Request(loop, pkHeight, WorstHeight, pkArcLength, WorstHeightArc);
@@ -52,7 +55,10 @@ void Scanned(benchmark::State& loop, long double (*ratio)(double), double limit,
         benchmark::DoNotOptimize(PlainScan(ratio, limit, target));
 }
 
-void BM_WorstSpanArcSearch(benchmark::State& loop) { Bisected(loop, SpanArcSearch, WorstSpan / WorstArc); }
+void BM_WorstSpanArcSearch(benchmark::State& loop)
+{
+    Bisected(loop, SpanArcSearch, WorstSpan / WorstArc);
+}
 void BM_WorstSpanArcPlainScan(benchmark::State& loop)
 {
     Scanned(loop, SpanArcRatio, SpanScanLimit, WorstSpan / WorstArc);

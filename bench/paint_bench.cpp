@@ -22,7 +22,7 @@ selvan::ArchState DefaultArch()
     selvan::SavedState saved{};
     bool calculated = false;
     selvan::CalculateFromPair(arch, saved, calculated, selvan::pkSpan, 500, selvan::pkHeight, 125,
-                              [](const std::string&) {});
+        [](const std::string&) {});
     return arch;
 }
 

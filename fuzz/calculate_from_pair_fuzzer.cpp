@@ -35,30 +35,26 @@ constexpr long double RoundingSlack = 1e-12L;
 constexpr long double SearchSlack = 1.0001e-4L;
 
 // The limits of the solvers, the default arch and the edges of the double range.
-constexpr std::array<double, 22> Landmarks{
-    0.0, -0.0, 1.0, 90.0, 90.0001, 1200.0, 1200.0001, 600.0, 500.0, 250.0, 125.0, 100.0,
-    0.00001, 1e-300, 1e300, DBL_MAX, DBL_MIN, std::numeric_limits<double>::denorm_min(),
+constexpr std::array<double, 22> Landmarks{0.0, -0.0, 1.0, 90.0, 90.0001, 1200.0, 1200.0001, 600.0, 500.0, 250.0, 125.0,
+    100.0, 0.00001, 1e-300, 1e300, DBL_MAX, DBL_MIN, std::numeric_limits<double>::denorm_min(),
     std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
     std::numeric_limits<double>::quiet_NaN(), 3.141592653589793};
 
 double ConsumeValue(FuzzedDataProvider& input)
 {
     switch (input.ConsumeIntegralInRange(0, 3)) {
-    case 0:
-        return std::bit_cast<double>(input.ConsumeIntegral<std::uint64_t>());
+    case 0: return std::bit_cast<double>(input.ConsumeIntegral<std::uint64_t>());
     case 1: // what a user types: centimetres with two decimals
         return input.ConsumeIntegralInRange(-200000, 200000) / 100.0;
-    case 2:
-        return input.PickValueInArray(Landmarks);
-    default:
-        return input.ConsumeFloatingPointInRange(-1e4, 1e4);
+    case 2: return input.PickValueInArray(Landmarks);
+    default: return input.ConsumeFloatingPointInRange(-1e4, 1e4);
     }
 }
 
 [[noreturn]] void Fail(const char* what, const ArchState& state)
 {
     std::fprintf(stderr, "%s\n  C=%.17g H=%.17g S=%.17g T=%.17g L=%.17g R=%.17g\n", what, state.ComplementAngle,
-                 state.Height, state.Span, state.TangentAngle, state.ArcLength, state.BendRadius);
+        state.Height, state.Span, state.TangentAngle, state.ArcLength, state.BendRadius);
     std::abort();
 }
 
@@ -99,7 +95,7 @@ void RequireGivenKept(ArchState state, TArchParam kind, double value)
     }
     const long double radians = value / 180.0L * Pi;
     Require(Near(state.TangentAngle, radians, radians * RoundingSlack + DBL_TRUE_MIN * 4),
-            "the given angle was not kept in radians", state);
+        "the given angle was not kept in radians", state);
 }
 
 // Half the distance from |value| to the next double: how far storing a value
@@ -149,8 +145,7 @@ void RequireArc(const ArchState& state, TArchParam first, TArchParam second)
 {
     const long double T = state.TangentAngle, R = state.BendRadius;
     Require(T > 0 && T <= Pi, "tangent angle outside (0, pi]", state);
-    Require(state.Span > 0 && state.Height >= 0 && state.ArcLength > 0 && R > 0,
-            "a length is not positive", state);
+    Require(state.Span > 0 && state.Height >= 0 && state.ArcLength > 0 && R > 0, "a length is not positive", state);
     Require(state.ComplementAngle == static_cast<double>(HalfPi - T), "complement angle is not pi/2 - T", state);
 
     const long double halfSine = std::sin(T / 2);
@@ -164,21 +159,17 @@ void RequireArc(const ArchState& state, TArchParam first, TArchParam second)
     const bool heightGiven = IsPair(first, second, pkHeight, pkArcLength);
     const long double fromSpan = IsPair(first, second, pkBendRadius, pkTangentAngle) ? SpanRoundingInHeight(state) : 0;
     if (!heightGiven)
-        Require(Near(state.Height, R * versine, slack * R + absolute + fromSpan), "height is not R (1 - cos T)",
-                state);
+        Require(Near(state.Height, R * versine, slack * R + absolute + fromSpan), "height is not R (1 - cos T)", state);
     if (IsPair(first, second, pkSpan, pkArcLength)) {
         const long double ratio = static_cast<long double>(state.Span) / state.ArcLength;
-        Require(Near(ratio, std::sin(T) / T, SearchSlack), "span / arc length is far from sin T / T",
-                state);
+        Require(Near(ratio, std::sin(T) / T, SearchSlack), "span / arc length is far from sin T / T", state);
         RequireSearched(state, SpanArcSearch, state.Span);
     } else if (heightGiven) {
         const long double ratio = static_cast<long double>(state.Height) / state.ArcLength;
-        Require(Near(ratio, versine / (2 * T), SearchSlack), "height / arc length is far from (1 - cos T) / 2T",
-                state);
+        Require(Near(ratio, versine / (2 * T), SearchSlack), "height / arc length is far from (1 - cos T) / 2T", state);
         RequireSearched(state, HeightArcSearch, state.Height);
     } else {
-        Require(Near(state.ArcLength, 2 * T * R, slack * state.ArcLength + absolute), "arc length is not 2 T R",
-                state);
+        Require(Near(state.ArcLength, 2 * T * R, slack * state.ArcLength + absolute), "arc length is not 2 T R", state);
     }
 }
 

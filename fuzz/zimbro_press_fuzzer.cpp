@@ -23,9 +23,8 @@ constexpr std::size_t MaxRawTextBytes = 24;
 constexpr std::size_t MaxDigits = 400; // far past the double range
 
 // Texts a user can type or paste; the box's length limit of 20 characters is the form's, not the press's.
-const std::array<const char*, 20> Landmarks{
-    "", "0", "00", "007", "1", "2", "4", "100", "500", "1000", "1200", "99999999999999999999",
-    " 12 ", "12.5", "12,5", "-7", "1e5", "\xd9\xa1\xd9\xa2", "\t", "200000000"};
+const std::array<const char*, 20> Landmarks{"", "0", "00", "007", "1", "2", "4", "100", "500", "1000", "1200",
+    "99999999999999999999", " 12 ", "12.5", "12,5", "-7", "1e5", "\xd9\xa1\xd9\xa2", "\t", "200000000"};
 
 std::string ConsumeDigits(FuzzedDataProvider& input)
 {
@@ -40,20 +39,17 @@ std::string ConsumeDigits(FuzzedDataProvider& input)
 std::string ConsumeText(FuzzedDataProvider& input)
 {
     switch (input.ConsumeIntegralInRange(0, 2)) {
-    case 0:
-        return input.ConsumeRandomLengthString(MaxRawTextBytes);
-    case 1:
-        return ConsumeDigits(input);
-    default:
-        return input.PickValueInArray(Landmarks);
+    case 0: return input.ConsumeRandomLengthString(MaxRawTextBytes);
+    case 1: return ConsumeDigits(input);
+    default: return input.PickValueInArray(Landmarks);
     }
 }
 
 [[noreturn]] void Fail(const char* what, const FormTexts& form)
 {
     std::fprintf(stderr, "%s\n  mode %d, Text1 '%s', Text2 '%s' -> '%s' '%s' '%s' '%s'\n", what, form.ListIndex,
-                 form.Text1.c_str(), form.Text2.c_str(), form.Text3.c_str(), form.Text4.c_str(), form.Text5.c_str(),
-                 form.Text6.c_str());
+        form.Text1.c_str(), form.Text2.c_str(), form.Text3.c_str(), form.Text4.c_str(), form.Text5.c_str(),
+        form.Text6.c_str());
     std::abort();
 }
 
@@ -93,7 +89,10 @@ bool NoneInfiniteOrNaN(const ModuleValues& values)
     return true;
 }
 
-bool Positive(const std::optional<double>& value) { return value && *value > 0; }
+bool Positive(const std::optional<double>& value)
+{
+    return value && *value > 0;
+}
 
 using Slot = std::optional<double> ModuleValues::*;
 
@@ -111,7 +110,7 @@ void RequireOnlyTypedStored(const FormTexts& form, const ModuleValues& values, c
     const std::array<Slot, 2>& typed = TypedSlots[form.ListIndex];
     Require(SameValue(values.*typed[0], ReadWholeNumber(form.Text1)) &&
                 SameValue(values.*typed[1], ReadWholeNumber(form.Text2)),
-            "a refused press did not keep the typed values", form);
+        "a refused press did not keep the typed values", form);
     for (Slot slot : {&ModuleValues::a, &ModuleValues::b, &ModuleValues::h, &ModuleValues::R, &ModuleValues::L})
         if (slot != typed[0] && slot != typed[1])
             Require(SameValue(values.*slot, before.*slot), "a refused press stored a computed value", form);
@@ -121,9 +120,9 @@ void RequireOnlyTypedStored(const FormTexts& form, const ModuleValues& values, c
 void RequireCalculated(const FormTexts& form, const ModuleValues& values)
 {
     Require(IsDigits(form.Text3) && IsDigits(form.Text4) && IsDigits(form.Text5) && IsDigits(form.Text6),
-            "a result box holds something other than digits", form);
+        "a result box holds something other than digits", form);
     Require(Positive(values.a) && Positive(values.h) && Positive(values.R) && Positive(values.L),
-            "a calculated quantity is not positive", form);
+        "a calculated quantity is not positive", form);
     Require(form.Text4 == WholeNumberText(*values.L), "the arc length box differs from the kept L", form);
     const double fifthBox = form.ListIndex == 3 ? *values.a : *values.R;
     Require(form.Text5 == WholeNumberText(fifthBox), "the fifth box differs from the kept value", form);

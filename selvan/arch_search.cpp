@@ -10,8 +10,14 @@ namespace {
 
 // As unsigned integers the bit patterns of the positive doubles are ordered
 // like their values, and neighbouring doubles differ by one.
-std::uint64_t BitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
-double DoubleOf(std::uint64_t bits) { return std::bit_cast<double>(bits); }
+std::uint64_t BitsOf(double x)
+{
+    return std::bit_cast<std::uint64_t>(x);
+}
+double DoubleOf(std::uint64_t bits)
+{
+    return std::bit_cast<double>(bits);
+}
 
 // The double sine and cosine err by about an ulp, 2^-52 of their value; the
 // estimates allow 2^-40, thousands of times that, and still settle every step

@@ -34,10 +34,8 @@ struct ArcSearch {
     double upper; // radians
 };
 
-inline constexpr ArcSearch SpanArcSearch{SpanArcRatio, EstimateSpanArcRatio, true,
-                                         static_cast<double>(Pi)};
-inline constexpr ArcSearch HeightArcSearch{HeightArcRatio, EstimateHeightArcRatio, false,
-                                           static_cast<double>(Pi / 2)};
+inline constexpr ArcSearch SpanArcSearch{SpanArcRatio, EstimateSpanArcRatio, true, static_cast<double>(Pi)};
+inline constexpr ArcSearch HeightArcSearch{HeightArcRatio, EstimateHeightArcRatio, false, static_cast<double>(Pi / 2)};
 
 // The angle in radians, in [DBL_MIN, upper], whose ratio meets `target`. An
 // angle is before the root while its extended ratio has not yet reached the

@@ -15,7 +15,7 @@ using Extended = long double;
 // Every result follows the rounding of the x87 80-bit format; another long
 // double would give other numbers, so such a build stops here.
 static_assert(std::numeric_limits<Extended>::digits == 64,
-              "Selvan's solvers need the x87 80-bit long double (64-bit mantissa)");
+    "Selvan's solvers need the x87 80-bit long double (64-bit mantissa)");
 
 // Doubling and halving are exact, so these are the nearest extended values of 2 pi and pi/2.
 constexpr Extended TwoPi = 2 * Pi;
@@ -29,8 +29,7 @@ constexpr const char* SpanPositive = "Пролет арки должен быт�
 constexpr const char* SpanInLimit = "Пролет должен быть больше нуля и меньше или равен 1200см.";
 constexpr const char* HeightPositive = "Высота арки должна быть больше нуля.";
 constexpr const char* HeightUpToHalfSpan = "Высота арки должна быть меньше либо равна 1/2 пролета арки.";
-constexpr const char* HeightUpToArcByPi =
-    "Высота арки должна быть меньше либо равна отношения длины арки к pi.";
+constexpr const char* HeightUpToArcByPi = "Высота арки должна быть меньше либо равна отношения длины арки к pi.";
 constexpr const char* HeightUpToRadius = "Высота дуги должна быть меньше или равна радиусу изгиба.";
 constexpr const char* ArcPositive = "Длина дуги должна быть больше нуля.";
 constexpr const char* ArcInLimit = "Длина дуги должна быть больше нуля и меньше либо равна 1200см.";
@@ -43,9 +42,18 @@ constexpr const char* OutOfRange = "Расчет невозможен: знач�
 constexpr const char* SameKind = "По одному параметру считать нельзя!";
 
 // Quiet comparisons: a NaN breaks the limit without raising the invalid flag.
-bool Above(Extended value, Extended limit) { return std::isgreater(value, limit); }
-bool AtMost(Extended value, Extended limit) { return std::islessequal(value, limit); }
-bool InRange(Extended value, Extended limit) { return Above(value, 0) && AtMost(value, limit); }
+bool Above(Extended value, Extended limit)
+{
+    return std::isgreater(value, limit);
+}
+bool AtMost(Extended value, Extended limit)
+{
+    return std::islessequal(value, limit);
+}
+bool InRange(Extended value, Extended limit)
+{
+    return Above(value, 0) && AtMost(value, limit);
+}
 
 // The extended values that round to a positive finite double lie strictly
 // between half the smallest subnormal and half an ulp above the largest double.
@@ -73,14 +81,32 @@ std::optional<Extended> Quotient(Extended dividend, Extended divisor)
     return dividend / divisor;
 }
 
-Extended ArcSin(Extended x) { return std::atan2(x, std::sqrt(1 - x * x)); }
-Extended ArcCos(Extended x) { return std::atan2(std::sqrt(1 - x * x), x); }
+Extended ArcSin(Extended x)
+{
+    return std::atan2(x, std::sqrt(1 - x * x));
+}
+Extended ArcCos(Extended x)
+{
+    return std::atan2(std::sqrt(1 - x * x), x);
+}
 
-Extended Radians(Extended degrees) { return (degrees / 180) * Pi; }
+Extended Radians(Extended degrees)
+{
+    return (degrees / 180) * Pi;
+}
 // The fraction 2T/2pi of the circumference 2 pi R, in this order.
-Extended ArcLengthOf(Extended angle, Extended radius) { return ((((2 * angle) / TwoPi) * 2) * Pi) * radius; }
-Extended SpanOf(Extended angle, Extended radius) { return std::sin(angle) * (2 * radius); }
-Extended HeightOf(Extended angle, Extended radius) { return radius - std::cos(angle) * radius; }
+Extended ArcLengthOf(Extended angle, Extended radius)
+{
+    return ((((2 * angle) / TwoPi) * 2) * Pi) * radius;
+}
+Extended SpanOf(Extended angle, Extended radius)
+{
+    return std::sin(angle) * (2 * radius);
+}
+Extended HeightOf(Extended angle, Extended radius)
+{
+    return radius - std::cos(angle) * radius;
+}
 Extended HeightFromSpan(Extended span, Extended radius)
 {
     return radius - std::sqrt(radius * radius - (0.5L * span) * (0.5L * span));
@@ -90,9 +116,18 @@ std::optional<Extended> RadiusFromHeight(Extended height, Extended angle)
 {
     return Quotient(height, 1 - std::cos(angle));
 }
-std::optional<Extended> RadiusFromSpan(Extended span, Extended angle) { return Quotient(span, std::sin(angle) * 2); }
-std::optional<Extended> RadiusFromArc(Extended arc, Extended angle) { return Quotient(arc, 2 * angle); }
-double ComplementOf(double angle) { return static_cast<double>(HalfPi - angle); }
+std::optional<Extended> RadiusFromSpan(Extended span, Extended angle)
+{
+    return Quotient(span, std::sin(angle) * 2);
+}
+std::optional<Extended> RadiusFromArc(Extended arc, Extended angle)
+{
+    return Quotient(arc, 2 * angle);
+}
+double ComplementOf(double angle)
+{
+    return static_cast<double>(HalfPi - angle);
+}
 
 // One limit of a solver and the message shown when the values break it.
 struct Check {
@@ -102,8 +137,7 @@ struct Check {
 
 // Reports the first broken limit. Given values that keep every limit but are
 // infinite leave no arch to compute and are refused as out of range.
-bool Admitted(std::initializer_list<Extended> given, std::initializer_list<Check> checks,
-              const MessageReporter& report)
+bool Admitted(std::initializer_list<Extended> given, std::initializer_list<Check> checks, const MessageReporter& report)
 {
     for (const Check& check : checks) {
         if (!check.accepted) {
@@ -140,11 +174,16 @@ struct PairSolver {
 };
 
 constexpr PairSolver PairSolvers[] = {
-    {pkSpan, pkHeight, SolveSpanHeight},          {pkSpan, pkArcLength, SolveSpanArc},
-    {pkSpan, pkBendRadius, SolveSpanRadius},      {pkSpan, pkTangentAngle, SolveSpanAngle},
-    {pkHeight, pkArcLength, SolveHeightArc},      {pkHeight, pkBendRadius, SolveHeightRadius},
-    {pkHeight, pkTangentAngle, SolveHeightAngle}, {pkArcLength, pkBendRadius, SolveArcRadius},
-    {pkArcLength, pkTangentAngle, SolveArcAngle}, {pkBendRadius, pkTangentAngle, SolveRadiusAngle},
+    {pkSpan, pkHeight, SolveSpanHeight},
+    {pkSpan, pkArcLength, SolveSpanArc},
+    {pkSpan, pkBendRadius, SolveSpanRadius},
+    {pkSpan, pkTangentAngle, SolveSpanAngle},
+    {pkHeight, pkArcLength, SolveHeightArc},
+    {pkHeight, pkBendRadius, SolveHeightRadius},
+    {pkHeight, pkTangentAngle, SolveHeightAngle},
+    {pkArcLength, pkBendRadius, SolveArcRadius},
+    {pkArcLength, pkTangentAngle, SolveArcAngle},
+    {pkBendRadius, pkTangentAngle, SolveRadiusAngle},
 };
 
 // Empty for two equal kinds or a value outside TArchParam.
@@ -160,7 +199,7 @@ Solver SolverOf(TArchParam first, TArchParam second)
 double ArchState::*FieldOf(TArchParam kind)
 {
     constexpr double ArchState::*Fields[] = {&ArchState::Span, &ArchState::Height, &ArchState::ArcLength,
-                                             &ArchState::BendRadius, &ArchState::TangentAngle};
+        &ArchState::BendRadius, &ArchState::TangentAngle};
     return Fields[kind];
 }
 
@@ -171,10 +210,9 @@ void SolveSpanHeight(ArchState& state, bool& calculated, const MessageReporter& 
     const Extended span = state.Span;
     const Extended height = state.Height;
     if (!Admitted({span, height},
-                  {{Above(span, 0), SpanPositive},
-                   {Above(height, 0), HeightPositive},
-                   {AtMost(height, span / 2), HeightUpToHalfSpan}},
-                  report))
+            {{Above(span, 0), SpanPositive}, {Above(height, 0), HeightPositive},
+                {AtMost(height, span / 2), HeightUpToHalfSpan}},
+            report))
         return;
     ArchState solved = state;
     const bool stored = Store(solved.TangentAngle, 2 * std::atan((2 * height) / span)) &&
@@ -188,8 +226,8 @@ void SolveSpanArc(ArchState& state, bool& calculated, const MessageReporter& rep
     const Extended span = state.Span;
     const Extended arc = state.ArcLength;
     if (!Admitted({span, arc},
-                  {{Above(span, 0), SpanPositive}, {Above(arc, 0), ArcPositive}, {Above(arc, span), ArcLongerThanSpan}},
-                  report))
+            {{Above(span, 0), SpanPositive}, {Above(arc, 0), ArcPositive}, {Above(arc, span), ArcLongerThanSpan}},
+            report))
         return;
     ArchState solved = state;
     const bool stored = Store(solved.TangentAngle, FindAngle(SpanArcSearch, span / arc)) &&
@@ -203,10 +241,9 @@ void SolveSpanRadius(ArchState& state, bool& calculated, const MessageReporter& 
     const Extended span = state.Span;
     const Extended radius = state.BendRadius;
     if (!Admitted({span, radius},
-                  {{InRange(span, SpanLimit), SpanInLimit},
-                   {Above(radius, 0), RadiusPositive},
-                   {AtMost(span / 2, radius), RadiusFromHalfSpan}},
-                  report))
+            {{InRange(span, SpanLimit), SpanInLimit}, {Above(radius, 0), RadiusPositive},
+                {AtMost(span / 2, radius), RadiusFromHalfSpan}},
+            report))
         return;
     ArchState solved = state;
     const bool stored = Store(solved.Height, HeightFromSpan(span, radius)) &&
@@ -234,10 +271,9 @@ void SolveHeightArc(ArchState& state, bool& calculated, const MessageReporter& r
     const Extended height = state.Height;
     const Extended arc = state.ArcLength;
     if (!Admitted({height, arc},
-                  {{Above(height, 0), HeightPositive},
-                   {Above(arc, 0), ArcPositive},
-                   {AtMost(height, arc / Pi), HeightUpToArcByPi}},
-                  report))
+            {{Above(height, 0), HeightPositive}, {Above(arc, 0), ArcPositive},
+                {AtMost(height, arc / Pi), HeightUpToArcByPi}},
+            report))
         return;
     ArchState solved = state;
     const bool stored = Store(solved.TangentAngle, FindAngle(HeightArcSearch, height / arc)) &&
@@ -251,10 +287,9 @@ void SolveHeightRadius(ArchState& state, bool& calculated, const MessageReporter
     const Extended height = state.Height;
     const Extended radius = state.BendRadius;
     if (!Admitted({height, radius},
-                  {{Above(height, 0), HeightPositive},
-                   {Above(radius, 0), RadiusPositive},
-                   {AtMost(height, radius), HeightUpToRadius}},
-                  report))
+            {{Above(height, 0), HeightPositive}, {Above(radius, 0), RadiusPositive},
+                {AtMost(height, radius), HeightUpToRadius}},
+            report))
         return;
     ArchState solved = state;
     const bool stored = Store(solved.TangentAngle, ArcCos((radius - height) / radius)) &&
@@ -268,7 +303,7 @@ void SolveHeightAngle(ArchState& state, bool& calculated, const MessageReporter&
     const Extended height = state.Height;
     const Extended angle = state.TangentAngle;
     if (!Admitted({height, angle}, {{InRange(angle, AngleLimit), AngleInLimit}, {Above(height, 0), HeightPositive}},
-                  report))
+            report))
         return;
     ArchState solved = state;
     const bool stored = Store(solved.TangentAngle, Radians(angle)) &&
@@ -283,10 +318,9 @@ void SolveArcRadius(ArchState& state, bool& calculated, const MessageReporter& r
     const Extended arc = state.ArcLength;
     const Extended radius = state.BendRadius;
     if (!Admitted({arc, radius},
-                  {{InRange(arc, ArcLimit), ArcInLimit},
-                   {Above(radius, 0), RadiusPositive},
-                   {AtMost(arc, Pi * radius), ArcUpToHalfCircle}},
-                  report))
+            {{InRange(arc, ArcLimit), ArcInLimit}, {Above(radius, 0), RadiusPositive},
+                {AtMost(arc, Pi * radius), ArcUpToHalfCircle}},
+            report))
         return;
     ArchState solved = state;
     const bool stored = Store(solved.TangentAngle, (arc / radius) / 2) &&
@@ -300,7 +334,7 @@ void SolveArcAngle(ArchState& state, bool& calculated, const MessageReporter& re
     const Extended arc = state.ArcLength;
     const Extended angle = state.TangentAngle;
     if (!Admitted({arc, angle}, {{InRange(angle, AngleLimit), AngleInLimit}, {InRange(arc, ArcLimit), ArcInLimit}},
-                  report))
+            report))
         return;
     ArchState solved = state;
     const bool stored = Store(solved.TangentAngle, Radians(angle)) &&
@@ -315,7 +349,7 @@ void SolveRadiusAngle(ArchState& state, bool& calculated, const MessageReporter&
     const Extended radius = state.BendRadius;
     const Extended angle = state.TangentAngle;
     if (!Admitted({radius, angle}, {{InRange(angle, AngleLimit), AngleInLimit}, {Above(radius, 0), RadiusPositive}},
-                  report))
+            report))
         return;
     ArchState solved = state;
     const bool stored = Store(solved.TangentAngle, Radians(angle)) &&
@@ -340,10 +374,8 @@ void RestoreState(const SavedState& saved, ArchState& state)
     state.ComplementAngle = ComplementOf(state.TangentAngle);
 }
 
-bool CalculateFromPair(ArchState& state, SavedState& saved, bool& calculated,
-                       TArchParam first, double firstValue,
-                       TArchParam second, double secondValue,
-                       const MessageReporter& report)
+bool CalculateFromPair(ArchState& state, SavedState& saved, bool& calculated, TArchParam first, double firstValue,
+    TArchParam second, double secondValue, const MessageReporter& report)
 {
     SaveState(state, saved);
     calculated = false;

@@ -78,9 +78,7 @@ void RestoreState(const SavedState& saved, ArchState& state);
 // the pair and restores the saved arch if it refuses. Two equal kinds, or a
 // value that is not finite, are refused before anything is stored.
 // Returns true when the solver succeeded.
-bool CalculateFromPair(ArchState& state, SavedState& saved, bool& calculated,
-                       TArchParam first, double firstValue,
-                       TArchParam second, double secondValue,
-                       const MessageReporter& report);
+bool CalculateFromPair(ArchState& state, SavedState& saved, bool& calculated, TArchParam first, double firstValue,
+    TArchParam second, double secondValue, const MessageReporter& report);
 
 } // namespace selvan

@@ -105,8 +105,8 @@ QIcon BuiltInIcon()
 
 TMainFrame::TMainFrame(MessageReporter report, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowCloseButtonHint),
-      Report(std::move(report))
+                              Qt::WindowCloseButtonHint)
+    , Report(std::move(report))
 {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QLatin1String(ApplicationTitle));
@@ -133,7 +133,7 @@ void TMainFrame::CreateControls()
     setCentralWidget(ClientArea);
 
     const QStringList kinds{QStringLiteral("пролет"), QStringLiteral("высота"), QStringLiteral("длина дуги"),
-                            QStringLiteral("радиус изгиба"), QStringLiteral("угол касательной")};
+        QStringLiteral("радиус изгиба"), QStringLiteral("угол касательной")};
     cpParams = Place<QLabel>(ClientArea, "cpParams", {16, 160, 47, 13}, QStringLiteral("величина"));
     cpVal = Place<QLabel>(ClientArea, "cpVal", {144, 160, 67, 13}, QStringLiteral("значение, см"));
     cmbParam1 = PlaceList(ClientArea, "cmbParam1", {16, 176, 121, 21}, kinds);
@@ -239,10 +239,8 @@ bool TMainFrame::eventFilter(QObject* watched, QEvent* event)
 
 void TMainFrame::FormPaint()
 {
-    const SketchPlan plan =
-        PlanSketch(ShownArch, Layout,
-                   {.ClientWidth = ClientArea->width(), .FontHeight = QFontInfo(ClientArea->font()).pixelSize()},
-                   Separator());
+    const SketchPlan plan = PlanSketch(ShownArch, Layout,
+        {.ClientWidth = ClientArea->width(), .FontHeight = QFontInfo(ClientArea->font()).pixelSize()}, Separator());
     SketchRadius = plan.SketchRadius;
     SketchAngle = plan.SketchAngle;
     QPainter painter(ClientArea);

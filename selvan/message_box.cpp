@@ -8,7 +8,7 @@ namespace selvan {
 void ShowMessage(const std::string& text)
 {
     QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), QString::fromStdString(text),
-                    QMessageBox::Ok);
+        QMessageBox::Ok);
     box.exec();
 }
 

@@ -33,7 +33,7 @@ ArcEnds ArcPointRule(int cx, int cy, int r, double phi, int shift)
     const long double cosine = std::fabs(std::cos(static_cast<long double>(phi))) * r;
     const long double sine = std::sin(static_cast<long double>(phi)) * r;
     return {{RoundHalfEven(cx + cosine) + shift, RoundHalfEven(cy - std::fabs(sine))},
-            {RoundHalfEven(cx - cosine) - shift, RoundHalfEven(cy - sine)}};
+        {RoundHalfEven(cx - cosine) - shift, RoundHalfEven(cy - sine)}};
 }
 
 // Keeps the pen, brush and font colour in force and stamps them on every
@@ -45,7 +45,10 @@ public:
     SketchColor FontColor = clBlack;
     std::vector<SketchOp> Ops;
 
-    void Rectangle(SketchPoint topLeft, SketchPoint bottomRight) { Add(SketchOpKind::Rectangle, {topLeft, bottomRight}); }
+    void Rectangle(SketchPoint topLeft, SketchPoint bottomRight)
+    {
+        Add(SketchOpKind::Rectangle, {topLeft, bottomRight});
+    }
     void Arc(SketchPoint topLeft, SketchPoint bottomRight, SketchPoint start, SketchPoint end)
     {
         Add(SketchOpKind::Arc, {topLeft, bottomRight, start, end});
@@ -129,13 +132,13 @@ void DrawAngleSymbol(SketchRecorder& canvas, const SketchGeometry& g)
 }
 
 void DrawLabels(SketchRecorder& canvas, const SketchGeometry& g, const ArchState& arch, int fh,
-                std::string_view separator)
+    std::string_view separator)
 {
     canvas.FontColor = clNavy;
     canvas.Brush.Style = bsClear;
     canvas.TextOut({g.cx, g.cy + fh}, Centimetres(arch.Span, separator));
     canvas.TextOut({g.mx + RoundHalfEven(1.5L * g.r), g.my + RoundHalfEven(g.r / 1.4L)},
-                   Centimetres(arch.BendRadius, separator));
+        Centimetres(arch.BendRadius, separator));
     canvas.TextOut({g.cx + g.tx, g.my + RoundHalfEven(g.r / 10.0L)}, Centimetres(arch.Height, separator));
     canvas.TextOut({RoundHalfEven(1.1L * g.mx), g.my}, Centimetres(arch.ArcLength, separator));
     canvas.TextOut({g.vx, g.vy + RoundHalfEven(fh / 4.0L)}, Degrees(arch.TangentAngle, separator));
@@ -157,8 +160,7 @@ int RoundHalfEven(long double value)
     return static_cast<int>(std::nearbyint(clamped));
 }
 
-SketchPlan PlanSketch(const ArchState& arch, const SketchLayout& layout, SketchArea area,
-                      std::string_view separator)
+SketchPlan PlanSketch(const ArchState& arch, const SketchLayout& layout, SketchArea area, std::string_view separator)
 {
     const SketchGeometry g = Geometry(arch, layout, area.ClientWidth);
     SketchPlan plan{g.r, static_cast<double>(Pi), {}, {}};

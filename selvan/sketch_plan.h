@@ -63,10 +63,10 @@ struct SketchOp {
 
 // The fixed placement values of the sketch, in pixels.
 struct SketchLayout {
-    int MarginX = 15;     // left edge to the reference circle's square; unit of the angle symbol's width
-    int MarginY = 15;     // top edge to that square; unit of vertical offsets
-    int ThickShiftX = 3;  // how far the red arch stands outside the circle at the sides
-    int ThickShiftY = 3;  // how far its top stands above the circle
+    int MarginX = 15;    // left edge to the reference circle's square; unit of the angle symbol's width
+    int MarginY = 15;    // top edge to that square; unit of vertical offsets
+    int ThickShiftX = 3; // how far the red arch stands outside the circle at the sides
+    int ThickShiftY = 3; // how far its top stands above the circle
 };
 
 struct SketchPlan {
@@ -85,8 +85,7 @@ struct SketchArea {
 
 // The sketch of `arch` for `area`; numbers shown with `separator` as the
 // decimal separator.
-SketchPlan PlanSketch(const ArchState& arch, const SketchLayout& layout, SketchArea area,
-                      std::string_view separator);
+SketchPlan PlanSketch(const ArchState& arch, const SketchLayout& layout, SketchArea area, std::string_view separator);
 
 // The five result lines (arc length, height, span, radius, angle in degrees).
 std::string ResultText(const ArchState& arch, std::string_view separator);

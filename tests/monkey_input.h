@@ -51,7 +51,7 @@ inline void TurnWheel(QWidget* widget, bool up)
 {
     const QPointF where = widget->rect().center();
     QWheelEvent wheel(where, widget->mapToGlobal(where), {}, {0, up ? 120 : -120}, Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+        Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &wheel);
 }
 

@@ -7,7 +7,10 @@ namespace zimbro {
 
 namespace {
 
-[[noreturn]] void Fail(const char* fault) { throw FormulaError(fault); }
+[[noreturn]] void Fail(const char* fault)
+{
+    throw FormulaError(fault);
+}
 
 double Finite(double value)
 {
@@ -37,7 +40,10 @@ void RefuseOverflowingProduct(double left, double right)
 }
 
 // a / (h + h), which ungle_a_h computes twice.
-double HalfChordOverHeight(double a, double h) { return Quotient(a, Sum(h, h)); }
+double HalfChordOverHeight(double a, double h)
+{
+    return Quotient(a, Sum(h, h));
+}
 
 } // namespace
 
@@ -48,7 +54,10 @@ double Sum(double left, double right)
     return left + right;
 }
 
-double Difference(double left, double right) { return Sum(left, -right); }
+double Difference(double left, double right)
+{
+    return Sum(left, -right);
+}
 
 double Product(double left, double right)
 {

@@ -45,7 +45,7 @@ PressResult SolveChordHeight(double a, double h)
 {
     const Bend bend = BendOf(a, h);
     return {{.a = a, .b = std::nullopt, .h = h, .R = bend.R, .L = bend.L},
-            {bend.degrees, bend.L, bend.R, Hypotenuse(a, h)}};
+        {bend.degrees, bend.L, bend.R, Hypotenuse(a, h)}};
 }
 
 PressResult SolveChordHypotenuse(double a, double b)
@@ -75,36 +75,50 @@ PressResult SolveRadiusHeight(double R, double h)
 // Twice an input of some 300 digits is beyond the double range: FormulaError.
 const char* ChordHeightRefusal(double a, double h)
 {
-    if (a == 0) return "'a' не может быть равно нулю!";
-    if (h == 0) return "'h' не может быть равно нулю!";
+    if (a == 0)
+        return "'a' не может быть равно нулю!";
+    if (h == 0)
+        return "'h' не может быть равно нулю!";
     return nullptr;
 }
 
 // The 'а' that opens the last two messages is Cyrillic, as the users have always seen it.
 const char* ChordHypotenuseRefusal(double a, double b)
 {
-    if (a == 0) return "'a' не может быть равно нулю!";
-    if (b == 0) return "'b' не может быть равно нулю!";
-    if (a == Product(2, b)) return "'\u0430' не может быть равно двум 'b'!";
-    if (a > Product(2, b)) return "'\u0430' не может быть больше двух 'b'!";
+    if (a == 0)
+        return "'a' не может быть равно нулю!";
+    if (b == 0)
+        return "'b' не может быть равно нулю!";
+    if (a == Product(2, b))
+        return "'\u0430' не может быть равно двум 'b'!";
+    if (a > Product(2, b))
+        return "'\u0430' не может быть больше двух 'b'!";
     return nullptr;
 }
 
 const char* HypotenuseHeightRefusal(double b, double h)
 {
-    if (b == 0) return "'b' не может быть равно нулю!";
-    if (h == 0) return "'h' не может быть равно нулю!";
-    if (b < h) return "'b' не может быть меньше 'h'!";
-    if (b == h) return "'b' не может быть равно 'h'!";
+    if (b == 0)
+        return "'b' не может быть равно нулю!";
+    if (h == 0)
+        return "'h' не может быть равно нулю!";
+    if (b < h)
+        return "'b' не может быть меньше 'h'!";
+    if (b == h)
+        return "'b' не может быть равно 'h'!";
     return nullptr;
 }
 
 const char* RadiusHeightRefusal(double R, double h)
 {
-    if (R == 0) return "'R' не может быть равен нулю!";
-    if (h == 0) return "'h' не может быть равен нулю!";
-    if (h > Product(2, R)) return "'h' не может быть больше двух 'R'!";
-    if (h == Product(2, R)) return "'h' не может быть равен двум 'R'!";
+    if (R == 0)
+        return "'R' не может быть равен нулю!";
+    if (h == 0)
+        return "'h' не может быть равен нулю!";
+    if (h > Product(2, R))
+        return "'h' не может быть больше двух 'R'!";
+    if (h == Product(2, R))
+        return "'h' не может быть равен двум 'R'!";
     return nullptr;
 }
 
@@ -164,7 +178,10 @@ void Write(const std::array<double, 4>& boxes, FormTexts& form)
     form.Text6 = WholeNumberText(boxes[3]);
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 } // namespace
 
@@ -228,8 +245,7 @@ std::string WholeNumberText(double value)
     // Adding zero turns a negative zero, from rounding values just below zero, into zero.
     const double whole = std::nearbyint(value) + 0.0;
     std::array<char, 400> digits; // enough for the largest double written out in full
-    char* stop =
-        std::to_chars(digits.data(), digits.data() + digits.size(), whole, std::chars_format::fixed, 0).ptr;
+    char* stop = std::to_chars(digits.data(), digits.data() + digits.size(), whole, std::chars_format::fixed, 0).ptr;
     return std::string(digits.data(), stop);
 }
 

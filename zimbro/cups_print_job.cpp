@@ -25,8 +25,7 @@ constexpr double millimetresPerUnit = 0.01; // CUPS gives paper sizes in hundred
 
 http_t* ConnectToServer()
 {
-    return httpConnect2(
-        cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, connectMilliseconds, nullptr);
+    return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, connectMilliseconds, nullptr);
 }
 
 class CupsPrintJob final : public PrintJob {
@@ -49,7 +48,10 @@ public:
     void Abandon() override { abandoned = true; }
 
 private:
-    static int KeepWaiting(http_t* /*connection*/, void* job) { return static_cast<CupsPrintJob*>(job)->abandoned ? 0 : 1; }
+    static int KeepWaiting(http_t* /*connection*/, void* job)
+    {
+        return static_cast<CupsPrintJob*>(job)->abandoned ? 0 : 1;
+    }
     std::string_view Option(const char* name) const;
     void ReadPaper();
     PrintAnswer Answer(PrintFault fault) const;
@@ -99,8 +101,8 @@ void CupsPrintJob::ReadPaper()
     if (info != nullptr && cupsGetDestMediaDefault(http, dest, info, 0, &size) != 0) {
         const QSizeF sheet = QSizeF(size.width, size.length) * millimetresPerUnit;
         const QMarginsF edges = QMarginsF(size.left, size.top, size.right, size.bottom) * millimetresPerUnit;
-        paper = QPageLayout(
-            QPageSize(sheet, QPageSize::Millimeter), QPageLayout::Portrait, edges, QPageLayout::Millimeter);
+        paper =
+            QPageLayout(QPageSize(sheet, QPageSize::Millimeter), QPageLayout::Portrait, edges, QPageLayout::Millimeter);
     }
     cupsFreeDestInfo(info);
 }
@@ -122,10 +124,10 @@ PrintAnswer CupsPrintJob::Send()
     jobId = cupsCreateJob(http, dest->name, title.constData(), 0, nullptr);
     if (jobId == 0)
         return Refusal();
-    const bool sent
-        = cupsStartDocument(http, dest->name, jobId, title.constData(), CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE
-        && cupsWriteRequestData(http, pdf.constData(), static_cast<std::size_t>(pdf.size())) == HTTP_STATUS_CONTINUE
-        && cupsFinishDocument(http, dest->name) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    const bool sent =
+        cupsStartDocument(http, dest->name, jobId, title.constData(), CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE &&
+        cupsWriteRequestData(http, pdf.constData(), static_cast<std::size_t>(pdf.size())) == HTTP_STATUS_CONTINUE &&
+        cupsFinishDocument(http, dest->name) <= IPP_STATUS_OK_EVENTS_COMPLETE;
     PrintAnswer answer = sent ? Answer(PrintFault::None) : Refusal();
     if (answer.fault != PrintFault::None)
         CancelJob();

@@ -32,8 +32,7 @@ QRect ToPixels(Twips place)
         place.height / twipsPerPixel};
 }
 
-template <typename Control>
-Control* Place(Control* control, const char* name, Twips place)
+template <typename Control> Control* Place(Control* control, const char* name, Twips place)
 {
     control->setObjectName(QLatin1String(name));
     control->setGeometry(ToPixels(place));
@@ -52,8 +51,8 @@ protected:
         const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
         const bool selects = command.testAnyFlags(QItemSelectionModel::Select | QItemSelectionModel::Toggle);
         return command.testFlag(QItemSelectionModel::Deselect) || !selects || !index.isValid()
-            ? QItemSelectionModel::NoUpdate
-            : command;
+                   ? QItemSelectionModel::NoUpdate
+                   : command;
     }
 };
 
@@ -93,16 +92,13 @@ int TypedCharacter(const QKeyEvent& event)
 {
     switch (event.key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return enterCode;
-    case Qt::Key_Backspace:
-        return backspaceCode;
+    case Qt::Key_Enter: return enterCode;
+    case Qt::Key_Backspace: return backspaceCode;
     case Qt::Key_Tab:
     case Qt::Key_Backtab: // moves the focus, as in every window
     case Qt::Key_Delete:  // the desktop may give it the text DEL, but it types nothing
         return 0;
-    default:
-        break;
+    default: break;
     }
     // Copying changes no text; every other control combination counts as its control character.
     if (event.matches(QKeySequence::Copy))
@@ -266,8 +262,7 @@ void Form1::NameControls()
 
 void Form1::SetTabOrder()
 {
-    QWidget* const order[] = {
-        Picture1, Text1, Text2, Text3, List1, Command1, Text4, Text5, Text6, Command2, Command3};
+    QWidget* const order[] = {Picture1, Text1, Text2, Text3, List1, Command1, Text4, Text5, Text6, Command2, Command3};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -291,8 +286,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     const bool isInput = watched == Text1 || watched == Text2;
-    if (isInput && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    if (isInput && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         TextClick();
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
@@ -429,8 +424,8 @@ bool Form1::ReportIsCurrent() const
 {
     const auto isSet = [](const std::optional<double>& value) { return value.value_or(0) != 0; };
     const bool inputsOfPress = printable && printable->text1 == Text1->text() && printable->text2 == Text2->text();
-    return inputsOfPress && !Text3->text().isEmpty() && isSet(values.R) && isSet(values.L) && isSet(values.a)
-        && isSet(values.h);
+    return inputsOfPress && !Text3->text().isEmpty() && isSet(values.R) && isSet(values.L) && isSet(values.a) &&
+           isSet(values.h);
 }
 
 void Form1::PrintFinished(const PrintAnswer& answer)
@@ -448,8 +443,8 @@ void Form1::ShowMessage(const QString& text, const QString& title) const
 QPixmap Form1::LoadPicture(const QString& fileName) const
 {
     // The working folder first; a missing or broken file there falls back to the copy that ships with the program.
-    return FindPicture(
-        QStringList{QStringLiteral(".")} + services.pictureFolders, fileName, devicePixelRatioF(), LoadPictureFile);
+    return FindPicture(QStringList{QStringLiteral(".")} + services.pictureFolders, fileName, devicePixelRatioF(),
+        LoadPictureFile);
 }
 
 } // namespace zimbro

@@ -106,8 +106,8 @@ bool GifIsWhole(const QByteArray& data)
             constexpr qsizetype placeAndSize = 8;
             unsigned char flags = 0;
             constexpr qsizetype minimumCodeSize = 1;
-            if (!walk.Skip(placeAndSize) || !walk.Byte(flags) || !walk.SkipColourTable(flags)
-                || !walk.Skip(minimumCodeSize) || !walk.SkipSubBlocks())
+            if (!walk.Skip(placeAndSize) || !walk.Byte(flags) || !walk.SkipColourTable(flags) ||
+                !walk.Skip(minimumCodeSize) || !walk.SkipSubBlocks())
                 return false;
         } else {
             return false;

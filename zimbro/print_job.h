@@ -53,11 +53,10 @@ using PrinterFactory = std::function<std::shared_ptr<PrintJob>(const QString& do
 
 // Runs work where it may block, then hands its answer to done on receiver's
 // thread; done is dropped if receiver is gone by then.
-using Background = std::function<void(
-    QObject& receiver, std::function<PrintAnswer()> work, std::function<void(const PrintAnswer&)> done)>;
+using Background = std::function<void(QObject& receiver, std::function<PrintAnswer()> work,
+    std::function<void(const PrintAnswer&)> done)>;
 
 // A thread of its own for each work.
-void RunOnOwnThread(
-    QObject& receiver, std::function<PrintAnswer()> work, std::function<void(const PrintAnswer&)> done);
+void RunOnOwnThread(QObject& receiver, std::function<PrintAnswer()> work, std::function<void(const PrintAnswer&)> done);
 
 } // namespace zimbro

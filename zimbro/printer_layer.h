@@ -39,7 +39,7 @@ private:
     QPaintDevice& device;
     QPainter painter;
     QFont font;
-    float currentX = 0; // twips
+    float currentX = 0;  // twips
     double currentY = 0; // device units, top of the line being written
 };
 

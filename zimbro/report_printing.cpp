@@ -6,8 +6,8 @@
 
 namespace zimbro {
 
-ReportPrinting::ReportPrinting(
-    PrinterFactory openPrinter, Background background, std::chrono::milliseconds patience, Finished finished)
+ReportPrinting::ReportPrinting(PrinterFactory openPrinter, Background background, std::chrono::milliseconds patience,
+    Finished finished)
     : openPrinter(openPrinter ? std::move(openPrinter) : OpenDefaultPrinter)
     , background(background ? std::move(background) : RunOnOwnThread)
     , finished(std::move(finished))

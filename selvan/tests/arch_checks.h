@@ -15,8 +15,8 @@ using Solver = void (*)(ArchState&, bool&, const MessageReporter&);
 // No field holds a NaN or an infinity.
 inline bool AllFinite(const ArchState& arch)
 {
-    for (const double field : {arch.ComplementAngle, arch.Height, arch.Span, arch.TangentAngle, arch.ArcLength,
-                               arch.BendRadius}) {
+    for (const double field :
+        {arch.ComplementAngle, arch.Height, arch.Span, arch.TangentAngle, arch.ArcLength, arch.BendRadius}) {
         if (!std::isfinite(field))
             return false;
     }
@@ -26,8 +26,8 @@ inline bool AllFinite(const ArchState& arch)
 // gtest prints the quantities of a state that differs from the expected one.
 inline void PrintTo(const ArchState& arch, std::ostream* out)
 {
-    *out << "{C " << arch.ComplementAngle << ", H " << arch.Height << ", S " << arch.Span << ", T "
-         << arch.TangentAngle << ", L " << arch.ArcLength << ", R " << arch.BendRadius << "}";
+    *out << "{C " << arch.ComplementAngle << ", H " << arch.Height << ", S " << arch.Span << ", T " << arch.TangentAngle
+         << ", L " << arch.ArcLength << ", R " << arch.BendRadius << "}";
 }
 
 } // namespace selvan

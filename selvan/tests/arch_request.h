@@ -35,7 +35,7 @@ struct ArchWindow {
 // A refused request: it returns false, shows exactly `message`, leaves the arch
 // exactly as it was (no trace of the request) and the flag clear.
 inline void ExpectRefused(ArchWindow& window, TArchParam first, double firstValue, TArchParam second,
-                          double secondValue, const std::string& message)
+    double secondValue, const std::string& message)
 {
     const ArchState before = window.state;
     EXPECT_FALSE(window.Calculate(first, firstValue, second, secondValue));

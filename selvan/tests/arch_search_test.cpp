@@ -23,7 +23,10 @@ const NamedSearch Searches[] = {
 
 // The rule restated on its own: g(x) = f(x) - q, and x is before the root
 // where g > 0 for the falling ratio and g < 0 for the rising one.
-long double G(const ArcSearch& search, long double target, double x) { return search.ratio(x) - target; }
+long double G(const ArcSearch& search, long double target, double x)
+{
+    return search.ratio(x) - target;
+}
 bool Before(const ArcSearch& search, long double target, double x)
 {
     const long double g = G(search, target, x);
@@ -112,11 +115,26 @@ TEST(ArcSearch, TakesTheUpperEndWhenItIsStillBeforeTheRoot)
 }
 
 // Step ratios that put the root between 1 and the double below it.
-long double FallsAtOne(double x) { return x < 1 ? 1 : 0; }
-long double FallsAtOneToAQuarter(double x) { return x < 1 ? 1 : 0.25L; }
-long double RisesAtOne(double x) { return x < 1 ? 0 : 1; }
-long double RisesAtOneFromThreeEighths(double x) { return x < 1 ? 0.375L : 0.75L; }
-long double Zero(double) { return 0; }
+long double FallsAtOne(double x)
+{
+    return x < 1 ? 1 : 0;
+}
+long double FallsAtOneToAQuarter(double x)
+{
+    return x < 1 ? 1 : 0.25L;
+}
+long double RisesAtOne(double x)
+{
+    return x < 1 ? 0 : 1;
+}
+long double RisesAtOneFromThreeEighths(double x)
+{
+    return x < 1 ? 0.375L : 0.75L;
+}
+long double Zero(double)
+{
+    return 0;
+}
 
 TEST(ArcSearch, TakesTheNearerOfTheLastTwoAndTheLowerOnATie)
 {

@@ -99,10 +99,10 @@ TEST(ArchSolverExtreme, RequestRefusesValuesThatAreNotFinite)
         const ArchState before = window.state;
         std::vector<ArchState> shown;
         EXPECT_FALSE(CalculateFromPair(window.state, window.saved, window.calculated, c.first, c.firstValue, c.second,
-                                       c.secondValue, [&](const std::string& text) {
-                                           window.messages.push_back(text);
-                                           shown.push_back(window.state);
-                                       }));
+            c.secondValue, [&](const std::string& text) {
+                window.messages.push_back(text);
+                shown.push_back(window.state);
+            }));
         EXPECT_EQ(window.messages, std::vector<std::string>{OutOfRangeMessage});
         EXPECT_EQ(shown, std::vector<ArchState>{before});
         EXPECT_EQ(window.state, before);
@@ -137,9 +137,9 @@ TEST(ArchSolverExtreme, SolversRefuseValuesThatAreNotFinite)
         {"arc-angle: angle NaN", SolveArcAngle, {0, 0, 0, NotANumber, 100, 0}, AngleMessage},
         {"span-angle: angle infinite", SolveSpanAngle, {0, 0, 100, Infinity, 0, 0}, AngleMessage},
         {"span-radius: radius NaN after the span", SolveSpanRadius, {0, 0, 600, 0, 0, NotANumber},
-         "Радиус изгиба должен быть больше нуля."},
+            "Радиус изгиба должен быть больше нуля."},
         {"height-radius: infinite height breaks its limit", SolveHeightRadius, {0, Infinity, 0, 0, 0, 100},
-         "Высота дуги должна быть меньше или равна радиусу изгиба."},
+            "Высота дуги должна быть меньше или равна радиусу изгиба."},
     };
     for (const DirectCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,7 +159,7 @@ TEST(ArchSolverExtreme, SearchEndsOnTargetsThatAreNotFinite)
 {
     for (const ArcSearch& search : {SpanArcSearch, HeightArcSearch}) {
         for (const long double target : {static_cast<long double>(NotANumber), static_cast<long double>(Infinity),
-                                         -static_cast<long double>(Infinity)}) {
+                 -static_cast<long double>(Infinity)}) {
             const double angle = FindAngle(search, target);
             EXPECT_GE(angle, std::numeric_limits<double>::min());
             EXPECT_LE(angle, search.upper);

@@ -81,7 +81,8 @@ TEST(ArchSolver, EveryPairSolvesTheDefaultArch)
             ArchWindow window;
             ASSERT_TRUE(window.Calculate(first, DefaultValueOf(first), second, DefaultValueOf(second)));
             EXPECT_TRUE(window.messages.empty());
-            ExpectQuantities(window.state, {DefaultSpan, DefaultHeight, DefaultArc, DefaultRadius, DefaultAngle}, 1e-13);
+            ExpectQuantities(window.state, {DefaultSpan, DefaultHeight, DefaultArc, DefaultRadius, DefaultAngle},
+                1e-13);
 
             ArchWindow swapped;
             ASSERT_TRUE(swapped.Calculate(second, DefaultValueOf(second), first, DefaultValueOf(first)));
@@ -105,24 +106,24 @@ TEST(ArchSolver, SolvesKnownArches)
     const double pi = 3.14159265358979323846;
     const std::vector<SolvedCase> cases = {
         {"span 600, radius 400", pkSpan, 600, pkBendRadius, 400,
-         {600, 135.42486889354092, 678.4496631851848, 400, 0.848062078981481}, 1e-14},
+            {600, 135.42486889354092, 678.4496631851848, 400, 0.848062078981481}, 1e-14},
         {"semicircle from span 200, height 100", pkSpan, 200, pkHeight, 100, {200, 100, 100 * pi, 100, pi / 2}, 1e-15},
         {"semicircle from radius 100, angle 90", pkBendRadius, 100, pkTangentAngle, 90,
-         {200, 100, 100 * pi, 100, pi / 2}, 1e-15},
-        {"semicircle from height 100, radius 100", pkHeight, 100, pkBendRadius, 100,
-         {200, 100, 100 * pi, 100, pi / 2}, 1e-15},
+            {200, 100, 100 * pi, 100, pi / 2}, 1e-15},
+        {"semicircle from height 100, radius 100", pkHeight, 100, pkBendRadius, 100, {200, 100, 100 * pi, 100, pi / 2},
+            1e-15},
         {"semicircle from arc just below 100 pi, radius 100", pkArcLength, 314.159265358979, pkBendRadius, 100,
-         {200, 100, 314.159265358979, 100, pi / 2}, 1e-14},
+            {200, 100, 314.159265358979, 100, pi / 2}, 1e-14},
         {"span at its limit 1200, radius 600", pkSpan, 1200, pkBendRadius, 600, {1200, 600, 600 * pi, 600, pi / 2},
-         1e-15},
+            1e-15},
         {"arc at its limit 1200, radius 1000", pkArcLength, 1200, pkBendRadius, 1000,
-         {1129.2849467900708, 174.66438509032167, 1200, 1000, 0.6}, 1e-14},
+            {1129.2849467900708, 174.66438509032167, 1200, 1000, 0.6}, 1e-14},
         {"arc at its limit 1200, angle 45", pkArcLength, 1200, pkTangentAngle, 45,
-         {1080.3795793885272, 223.75393714683392, 1200, 763.9437268410976, pi / 4}, 1e-14},
+            {1080.3795793885272, 223.75393714683392, 1200, 763.9437268410976, pi / 4}, 1e-14},
         {"span 2000 beyond the radius solver's limit, angle 30", pkSpan, 2000, pkTangentAngle, 30,
-         {2000, 267.94919243112264, 2094.3951023931954, 2000, pi / 6}, 1e-14},
-        {"height 100, angle 60", pkHeight, 100, pkTangentAngle, 60, {346.41016151377556, 100, 418.8790204786392, 200, pi / 3},
-         1e-14},
+            {2000, 267.94919243112264, 2094.3951023931954, 2000, pi / 6}, 1e-14},
+        {"height 100, angle 60", pkHeight, 100, pkTangentAngle, 60,
+            {346.41016151377556, 100, 418.8790204786392, 200, pi / 3}, 1e-14},
     };
     for (const SolvedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,12 +150,11 @@ TEST(ArchSolver, KeepsTheLastBitsOfItsFormulas)
     };
     const ExactCase cases[] = {
         {"arc length as the fraction 2T/2pi of the circumference", pkBendRadius, 7, pkTangentAngle, 0.19,
-         &ArchState::ArcLength, 0.046425758103049171},
+            &ArchState::ArcLength, 0.046425758103049171},
         {"height as R - cos T R", pkSpan, 1, pkTangentAngle, 1, &ArchState::Height, 0.0043634338953793938},
         {"height from span and radius in extended precision", pkSpan, 600, pkBendRadius, 400, &ArchState::Height,
-         135.42486889354095},
-        {"complement of a semicircle", pkSpan, 200, pkHeight, 100, &ArchState::ComplementAngle,
-         6.1257422745431001e-17},
+            135.42486889354095},
+        {"complement of a semicircle", pkSpan, 200, pkHeight, 100, &ArchState::ComplementAngle, 6.1257422745431001e-17},
     };
     for (const ExactCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,16 +185,16 @@ TEST(ArchSolver, SearchesGiveTheExactArch)
     const ExactArch cases[] = {
         {"span 500, arc 600", pkSpan, 500, 600, 1.02673829137, 292.187407951, &ArchState::Height, 140.947593864, 12},
         {"span 100, arc 1000: taller than a semicircle", pkSpan, 100, 1000, 2.85234189445, 175.294553915,
-         &ArchState::Height, 343.306995812, 12},
+            &ArchState::Height, 343.306995812, 12},
         {"span 1000, arc 1001", pkSpan, 1000, 1001, 0.0774325720885, 6463.68816766, &ArchState::Height, 19.3678211263,
-         12},
+            12},
         {"span 600, arc 602", pkSpan, 600, 602, 0.141256689666, 2130.8725322, &ArchState::Height, 21.223805875, 12},
         {"span 1, arc 1200", pkSpan, 1, 1200, 3.13897683658, 191.145086835, &ArchState::Height, 382.289519715, 12},
         {"height 125, arc 579.5594: the default arch", pkHeight, 125, 579.5594, 0.927295426290, 312.49986982,
-         &ArchState::Span, 499.999869819, 12},
+            &ArchState::Span, 499.999869819, 12},
         {"height 10, arc 600", pkHeight, 10, 600, 0.0666913818317, 4498.33234461, &ArchState::Span, 599.55532486, 12},
         {"height 0.01, arc 1000", pkHeight, 0.01, 1000, 4.0000000005e-5, 12499999.998, &ArchState::Span, 999.99999973,
-         10},
+            10},
     };
     for (const ExactArch& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,38 +230,38 @@ TEST(ArchSolver, RefusesBrokenLimits)
         {"span-height: span zero", pkSpan, 0, pkHeight, 125, "Пролет арки должен быть больше нуля."},
         {"span-height: height zero", pkSpan, 500, pkHeight, 0, "Высота арки должна быть больше нуля."},
         {"span-height: height above half the span", pkSpan, 500, pkHeight, 300,
-         "Высота арки должна быть меньше либо равна 1/2 пролета арки."},
+            "Высота арки должна быть меньше либо равна 1/2 пролета арки."},
         {"span-arc: negative span", pkSpan, -1, pkArcLength, 600, "Пролет арки должен быть больше нуля."},
         {"span-arc: arc zero", pkSpan, 500, pkArcLength, 0, "Длина дуги должна быть больше нуля."},
         {"span-arc: arc equal to span", pkSpan, 500, pkArcLength, 500, "Длина дуги должна быть больше пролета арки."},
         {"span-radius: span just above 1200", pkSpan, 1200.0001, pkBendRadius, 700,
-         "Пролет должен быть больше нуля и меньше или равен 1200см."},
+            "Пролет должен быть больше нуля и меньше или равен 1200см."},
         {"span-radius: span zero", pkSpan, 0, pkBendRadius, 700,
-         "Пролет должен быть больше нуля и меньше или равен 1200см."},
+            "Пролет должен быть больше нуля и меньше или равен 1200см."},
         {"span-radius: radius zero", pkSpan, 600, pkBendRadius, 0, "Радиус изгиба должен быть больше нуля."},
         {"span-radius: radius below half the span", pkSpan, 600, pkBendRadius, 299.99,
-         "Радиус изгиба должен быть больше или равен 1/2 пролета."},
+            "Радиус изгиба должен быть больше или равен 1/2 пролета."},
         {"span-angle: angle 0", pkSpan, 500, pkTangentAngle, 0, AngleMessage},
         {"span-angle: angle checked before the span", pkSpan, 0, pkTangentAngle, 90.0001, AngleMessage},
         {"span-angle: span zero", pkSpan, 0, pkTangentAngle, 45, "Пролет арки должен быть больше нуля."},
         {"height-arc: height zero", pkHeight, 0, pkArcLength, 600, "Высота арки должна быть больше нуля."},
         {"height-arc: arc zero", pkHeight, 100, pkArcLength, 0, "Длина дуги должна быть больше нуля."},
         {"height-arc: height above arc over pi", pkHeight, 100, pkArcLength, 314,
-         "Высота арки должна быть меньше либо равна отношения длины арки к pi."},
+            "Высота арки должна быть меньше либо равна отношения длины арки к pi."},
         {"height-radius: radius zero", pkHeight, 100, pkBendRadius, 0, "Радиус изгиба должен быть больше нуля."},
         {"height-radius: height above radius", pkHeight, 100.0001, pkBendRadius, 100,
-         "Высота дуги должна быть меньше или равна радиусу изгиба."},
+            "Высота дуги должна быть меньше или равна радиусу изгиба."},
         {"height-angle: negative angle", pkHeight, 100, pkTangentAngle, -5, AngleMessage},
         {"height-angle: height zero", pkHeight, 0, pkTangentAngle, 45, "Высота арки должна быть больше нуля."},
         {"arc-radius: arc just above 1200", pkArcLength, 1200.0001, pkBendRadius, 1000,
-         "Длина дуги должна быть больше нуля и меньше либо равна 1200см."},
+            "Длина дуги должна быть больше нуля и меньше либо равна 1200см."},
         {"arc-radius: radius zero", pkArcLength, 600, pkBendRadius, 0, "Радиус изгиба должен быть больше нуля."},
         // The double nearest to 100 pi lies above the extended product pi * 100.
         {"arc-radius: arc the double nearest 100 pi", pkArcLength, 314.15926535897932, pkBendRadius, 100,
-         "Длина дуги должна быть меньше или равена R*pi."},
+            "Длина дуги должна быть меньше или равена R*pi."},
         {"arc-angle: angle just above 90", pkArcLength, 600, pkTangentAngle, 90.0001, AngleMessage},
         {"arc-angle: arc just above 1200", pkArcLength, 1200.0001, pkTangentAngle, 45,
-         "Длина дуги должна быть больше нуля и меньше либо равна 1200см."},
+            "Длина дуги должна быть больше нуля и меньше либо равна 1200см."},
         {"radius-angle: angle 100 and radius 0, angle first", pkBendRadius, 0, pkTangentAngle, 100, AngleMessage},
         {"radius-angle: angle 120 leaves the angle in radians", pkTangentAngle, 120, pkBendRadius, 100, AngleMessage},
         {"radius-angle: radius zero", pkBendRadius, 0, pkTangentAngle, 45, "Радиус изгиба должен быть больше нуля."},
@@ -277,11 +277,16 @@ TEST(ArchSolver, RefusesBrokenLimits)
 TEST(ArchSolver, RefusingSolverWritesNothing)
 {
     const std::vector<std::pair<const char*, Solver>> solvers = {
-        {"span-height", SolveSpanHeight},     {"span-arc", SolveSpanArc},
-        {"span-radius", SolveSpanRadius},     {"span-angle", SolveSpanAngle},
-        {"height-arc", SolveHeightArc},       {"height-radius", SolveHeightRadius},
-        {"height-angle", SolveHeightAngle},   {"arc-radius", SolveArcRadius},
-        {"arc-angle", SolveArcAngle},         {"radius-angle", SolveRadiusAngle},
+        {"span-height", SolveSpanHeight},
+        {"span-arc", SolveSpanArc},
+        {"span-radius", SolveSpanRadius},
+        {"span-angle", SolveSpanAngle},
+        {"height-arc", SolveHeightArc},
+        {"height-radius", SolveHeightRadius},
+        {"height-angle", SolveHeightAngle},
+        {"arc-radius", SolveArcRadius},
+        {"arc-angle", SolveArcAngle},
+        {"radius-angle", SolveRadiusAngle},
     };
     for (const auto& [name, solve] : solvers) {
         for (const bool flag : {false, true}) {
@@ -332,8 +337,8 @@ TEST(CalculationRequest, MessageSeesTheEnteredValues)
 {
     ArchWindow window;
     ArchState shown{};
-    EXPECT_FALSE(CalculateFromPair(window.state, window.saved, window.calculated, pkBendRadius, 0, pkTangentAngle,
-                                   100, [&](const std::string&) { shown = window.state; }));
+    EXPECT_FALSE(CalculateFromPair(window.state, window.saved, window.calculated, pkBendRadius, 0, pkTangentAngle, 100,
+        [&](const std::string&) { shown = window.state; }));
     EXPECT_EQ(shown.TangentAngle, 100);
     EXPECT_EQ(shown.BendRadius, 0);
     EXPECT_EQ(shown.Span, DefaultSpan);

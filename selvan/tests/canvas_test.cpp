@@ -15,7 +15,7 @@ constexpr SketchPen BlackPen{psSolid, 1, clBlack};
 constexpr SketchBrush WhiteBrush{clWhite, bsSolid};
 
 SketchOp Op(SketchOpKind kind, std::array<SketchPoint, 4> points, SketchPen pen = BlackPen,
-            SketchBrush brush = WhiteBrush)
+    SketchBrush brush = WhiteBrush)
 {
     return {kind, points, {}, pen, brush, clNavy};
 }
@@ -91,7 +91,8 @@ private slots:
         // Points off the circle: only the rays through them count.
         QTest::newRow("right to left over the top") << SketchPoint{90, 30} << SketchPoint{5, 30} << true << false;
         QTest::newRow("left to right under the bottom") << SketchPoint{5, 30} << SketchPoint{90, 30} << false << true;
-        QTest::newRow("coinciding points give the whole circle") << SketchPoint{60, 30} << SketchPoint{60, 30} << true << true;
+        QTest::newRow("coinciding points give the whole circle")
+            << SketchPoint{60, 30} << SketchPoint{60, 30} << true << true;
     }
     void arcRunsCounterClockwiseBetweenRays()
     {

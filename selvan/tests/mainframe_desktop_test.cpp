@@ -84,8 +84,8 @@ void MainFrameDesktopTest::contextMenuInRussian()
     for (const QAction* action : menu->actions())
         if (!action->isSeparator())
             texts << action->text().section(QLatin1Char('\t'), 0, 0);
-    QCOMPARE(texts, QStringList({"&Отменить действие", "&Повторить действие", "&Вырезать", "&Копировать",
-                        "В&ставить", "Удалить", "Выделить всё"}));
+    QCOMPARE(texts, QStringList({"&Отменить действие", "&Повторить действие", "&Вырезать", "&Копировать", "В&ставить",
+                        "Удалить", "Выделить всё"}));
 }
 
 // The solvers' message box keeps its one button "OK" under Qt's Russian texts.

@@ -32,8 +32,7 @@ struct MainFrameHarness {
         QVERIFY(QTest::qWaitForWindowExposed(&Frame));
     }
 
-    template <typename Widget>
-    Widget* Child(const char* name)
+    template <typename Widget> Widget* Child(const char* name)
     {
         auto* widget = Frame.findChild<Widget*>(QLatin1String(name));
         if (!widget)

@@ -38,11 +38,10 @@ constexpr int SketchAreaHeight = 160;
 
 // What a user may type or paste: numbers with either separator, exponents, signs,
 // letters, magnitudes beyond the double range and nothing at all.
-const QStringList Texts{
-    "", " ", "0", "-1", "500", "125", "250", "600,5", "600.5", "90", "90.0001", "1200", "1200.0001", "100",
-    "1000", "1e3", "1E-3", "2e308", "1e400", "-1e400", "1e-400", "4.9e-324", "1.7976931348623157e308",
-    "1e-10", "1e-300", "1e300", "0.00001", "314.1592", "abc", "1,2,3", "1..2", "e5", "+", "-", ".", ",",
-    " 12 ", "0x10", "inf", "nan", "NaN", "\u0661\u0662", QString(400, '9'), "12e", "--5", "5-"};
+const QStringList Texts{"", " ", "0", "-1", "500", "125", "250", "600,5", "600.5", "90", "90.0001", "1200", "1200.0001",
+    "100", "1000", "1e3", "1E-3", "2e308", "1e400", "-1e400", "1e-400", "4.9e-324", "1.7976931348623157e308", "1e-10",
+    "1e-300", "1e300", "0.00001", "314.1592", "abc", "1,2,3", "1..2", "e5", "+", "-", ".", ",", " 12 ", "0x10", "inf",
+    "nan", "NaN", "\u0661\u0662", QString(400, '9'), "12e", "--5", "5-"};
 const QString TypedAlphabet = QStringLiteral("0123456789.,eE+- xa");
 const QStringList KindInitials{"п", "в", "д", "р", "у"};
 
@@ -86,7 +85,8 @@ void CloseModalSoon(int attempts = 100)
 class Monkey {
 public:
     explicit Monkey(MainFrameHarness& harness)
-        : h(harness), random(Seed)
+        : h(harness)
+        , random(Seed)
     {
         for (const char* name : {"cmbParam1", "cmbParam2"}) {
             auto* list = h.Child<QComboBox>(name);
@@ -135,13 +135,12 @@ public:
         {
             QPainter painter(&expected);
             painter.setFont(area->font());
-            const SketchPlan plan = PlanSketch(
-                arch, SketchLayout{},
+            const SketchPlan plan = PlanSketch(arch, SketchLayout{},
                 {.ClientWidth = area->width(), .FontHeight = QFontInfo(area->font()).pixelSize()}, Separator());
             ReplaySketch(painter, plan.Ops);
         }
         QVERIFY2(shown == expected.toImage().convertToFormat(QImage::Format_RGB32),
-                 "the sketch is not the one of the arch");
+            "the sketch is not the one of the arch");
         bool red = false;
         for (int y = 0; y < shown.height() && !red; ++y)
             for (int x = 0; x < shown.width() && !red; ++x)
@@ -151,7 +150,10 @@ public:
 
 private:
     int Pick(int count) { return static_cast<int>(random.bounded(count)); }
-    QComboBox* AnyList() { return h.Child<QComboBox>(Pick(3) == 0 ? "cmbThickness" : Pick(2) ? "cmbParam1" : "cmbParam2"); }
+    QComboBox* AnyList()
+    {
+        return h.Child<QComboBox>(Pick(3) == 0 ? "cmbThickness" : Pick(2) ? "cmbParam1" : "cmbParam2");
+    }
     QLineEdit* AnyEntry() { return h.Child<QLineEdit>(Pick(2) ? "edParam1" : "edParam2"); }
     QString Entry(const char* name) { return h.Child<QLineEdit>(name)->text(); }
 
@@ -189,7 +191,7 @@ private:
         case 10: QTest::keyClick(&h.Frame, Pick(2) ? Qt::Key_Tab : Qt::Key_Backtab); break;
         default:
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &h.Frame,
-                            Pick(2) ? Qt::Key_Return : Qt::Key_Space);
+                Pick(2) ? Qt::Key_Return : Qt::Key_Space);
         }
     }
 
@@ -198,7 +200,7 @@ private:
         QComboBox* list = AnyList();
         list->setFocus();
         static const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp,
-                                       Qt::Key_PageDown};
+            Qt::Key_PageDown};
         switch (Pick(4)) {
         case 0: TypeKeys(list, KindInitials[Pick(static_cast<int>(KindInitials.size()))]); break;
         case 1: TurnWheel(list, Pick(2)); break;
@@ -301,8 +303,8 @@ private:
         const ArchState& after = h.Frame.CurrentArch();
         const std::size_t messages = h.Messages.size() - messagesBefore;
         QVERIFY2(messages <= 1, "one calculation showed several messages");
-        const bool unreadable = !StrToFloat(entries[0].toStdString(), Separator()) ||
-                                !StrToFloat(entries[1].toStdString(), Separator());
+        const bool unreadable =
+            !StrToFloat(entries[0].toStdString(), Separator()) || !StrToFloat(entries[1].toStdString(), Separator());
         if (unreadable || messages == 1) {
             QVERIFY2(SameBits(after, archBefore), "a refused calculation changed the arch");
         } else {
@@ -329,8 +331,8 @@ private:
         if (!chosenList)
             return;
         QLineEdit* entry = h.Child<QLineEdit>(chosenList->objectName() == "cmbParam1" ? "edParam1" : "edParam2");
-        const std::string expected = FormatValue(QuantityOf(h.Frame.CurrentArch(), chosenList->currentIndex()),
-                                                 Separator());
+        const std::string expected =
+            FormatValue(QuantityOf(h.Frame.CurrentArch(), chosenList->currentIndex()), Separator());
         QCOMPARE(entry->text(), QString::fromStdString(expected));
         QVERIFY(StrToFloat(expected, Separator()).has_value());
     }
@@ -388,7 +390,7 @@ private slots:
                 monkey.RenderAndCheckSketch();
         }
         qInfo("%d actions in %lld ms: %d accepted calculations, %zu messages", ActionsPerLocale, clock.elapsed(),
-              monkey.accepted, h.Messages.size());
+            monkey.accepted, h.Messages.size());
     }
 };
 

@@ -50,8 +50,10 @@ private slots:
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("span");
         QTest::addColumn<QString>("height");
-        QTest::newRow("point locale") << PointLocale << "500.00" << "125.00";
-        QTest::newRow("comma locale") << CommaLocale << "500,00" << "125,00";
+        QTest::newRow("point locale") << PointLocale << "500.00"
+                                      << "125.00";
+        QTest::newRow("comma locale") << CommaLocale << "500,00"
+                                      << "125,00";
     }
     void startState()
     {
@@ -153,7 +155,8 @@ private slots:
                 order << widget->objectName();
             widget = widget->nextInFocusChain();
         } while (widget->objectName() != "cmbParam1");
-        QCOMPARE(order, QStringList({"cmbParam1", "cmbParam2", "btnCalculate", "cmbThickness", "edParam1", "edParam2"}));
+        QCOMPARE(order,
+            QStringList({"cmbParam1", "cmbParam2", "btnCalculate", "cmbThickness", "edParam1", "edParam2"}));
     }
 
     void menu()
@@ -200,14 +203,15 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("message");
-        QTest::newRow("height above half the span")
-            << int(selvan::pkSpan) << int(selvan::pkHeight) << "500" << "300"
-            << "Высота арки должна быть меньше либо равна 1/2 пролета арки.";
-        QTest::newRow("angle above 90 degrees")
-            << int(selvan::pkTangentAngle) << int(selvan::pkBendRadius) << "120" << "300"
-            << "Угол касательной должен быть >0 и <=90 градусам.";
-        QTest::newRow("equal kinds")
-            << int(selvan::pkSpan) << int(selvan::pkSpan) << "10" << "20" << "По одному параметру считать нельзя!";
+        QTest::newRow("height above half the span") << int(selvan::pkSpan) << int(selvan::pkHeight) << "500"
+                                                    << "300"
+                                                    << "Высота арки должна быть меньше либо равна 1/2 пролета арки.";
+        QTest::newRow("angle above 90 degrees") << int(selvan::pkTangentAngle) << int(selvan::pkBendRadius) << "120"
+                                                << "300"
+                                                << "Угол касательной должен быть >0 и <=90 градусам.";
+        QTest::newRow("equal kinds") << int(selvan::pkSpan) << int(selvan::pkSpan) << "10"
+                                     << "20"
+                                     << "По одному параметру считать нельзя!";
     }
     void refusal()
     {
@@ -240,14 +244,38 @@ private slots:
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("firstAfter");
         QTest::addColumn<QString>("secondAfter");
-        QTest::newRow("letters, second not examined") << "abc" << "xyz" << "" << "xyz";
-        QTest::newRow("empty first") << "" << "125" << "" << "125";
-        QTest::newRow("other separator") << "12,5" << "125" << "" << "125";
-        QTest::newRow("beyond the double range") << "1e400" << "125" << "" << "125";
-        QTest::newRow("infinity word") << "inf" << "125" << "" << "125";
-        QTest::newRow("not-a-number word") << "nan" << "125" << "" << "125";
-        QTest::newRow("hexadecimal") << "0x10" << "125" << "" << "125";
-        QTest::newRow("second entry") << "600" << "abc" << "600" << "";
+        QTest::newRow("letters, second not examined") << "abc"
+                                                      << "xyz"
+                                                      << ""
+                                                      << "xyz";
+        QTest::newRow("empty first") << ""
+                                     << "125"
+                                     << ""
+                                     << "125";
+        QTest::newRow("other separator") << "12,5"
+                                         << "125"
+                                         << ""
+                                         << "125";
+        QTest::newRow("beyond the double range") << "1e400"
+                                                 << "125"
+                                                 << ""
+                                                 << "125";
+        QTest::newRow("infinity word") << "inf"
+                                       << "125"
+                                       << ""
+                                       << "125";
+        QTest::newRow("not-a-number word") << "nan"
+                                           << "125"
+                                           << ""
+                                           << "125";
+        QTest::newRow("hexadecimal") << "0x10"
+                                     << "125"
+                                     << ""
+                                     << "125";
+        QTest::newRow("second entry") << "600"
+                                      << "abc"
+                                      << "600"
+                                      << "";
     }
     void conversionFailure()
     {
@@ -317,7 +345,8 @@ private slots:
         QVERIFY(!AnyPixel(image, QRect(204, 50, 28, 20), IsRed));
         QVERIFY(!AnyPixel(image, QRect(0, 58, 232, 88), IsRed));
         QVERIFY(AnyPixel(image, QRect(114, 10, 5, 4), IsRed));
-        for (const QPoint label : {QPoint(116, 127), QPoint(167, 87), QPoint(119, 25), QPoint(16, 15), QPoint(49, 94)}) {
+        for (const QPoint label :
+            {QPoint(116, 127), QPoint(167, 87), QPoint(119, 25), QPoint(16, 15), QPoint(49, 94)}) {
             const QString where = QString("label at %1,%2").arg(label.x()).arg(label.y());
             QVERIFY2(AnyPixel(image, QRect(label, QSize(8, 13)), IsNavyInk), qPrintable(where));
             QVERIFY2(!AnyPixel(image, QRect(label - QPoint(4, 0), QSize(4, 13)), IsNavyInk), qPrintable(where));

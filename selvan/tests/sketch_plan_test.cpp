@@ -18,8 +18,8 @@ constexpr SketchArea WindowArea{.ClientWidth = WindowWidth, .FontHeight = Window
 
 std::string Name(SketchColor color)
 {
-    const std::vector<std::pair<SketchColor, const char*>> names = {
-        {clBlack, "black"}, {clWhite, "white"}, {clRed, "red"}, {clGray, "gray"}, {clNavy, "navy"}};
+    const std::vector<std::pair<SketchColor, const char*>> names = {{clBlack, "black"}, {clWhite, "white"},
+        {clRed, "red"}, {clGray, "gray"}, {clNavy, "navy"}};
     for (const auto& [known, name] : names)
         if (known == color)
             return name;
@@ -52,7 +52,8 @@ std::string Describe(const SketchOp& op)
         return "Arc " + Point(p[0]) + "-" + Point(p[1]) + " from " + Point(p[2]) + " to " + Point(p[3]) + Pen(op.Pen);
     case SketchOpKind::MoveTo: return "MoveTo " + Point(p[0]);
     case SketchOpKind::LineTo: return "LineTo " + Point(p[0]) + Pen(op.Pen);
-    case SketchOpKind::TextOut: return "TextOut " + Point(p[0]) + " " + op.Text + " " + Name(op.FontColor) + Brush(op.Brush);
+    case SketchOpKind::TextOut:
+        return "TextOut " + Point(p[0]) + " " + op.Text + " " + Name(op.FontColor) + Brush(op.Brush);
     }
     return "unknown";
 }
@@ -71,7 +72,7 @@ ArchState Solved(TArchParam firstKind, double first, TArchParam secondKind, doub
     SavedState saved{};
     bool calculated = false;
     const bool solved = CalculateFromPair(arch, saved, calculated, firstKind, first, secondKind, second,
-                                          [](const std::string& message) { ADD_FAILURE() << message; });
+        [](const std::string& message) { ADD_FAILURE() << message; });
     EXPECT_TRUE(solved);
     return arch;
 }
@@ -144,34 +145,27 @@ TEST(SketchPlan, EdgeCases)
     };
     const std::vector<Case> cases = {
         {"width 231 rounds the radius to even", DefaultArch(), 231, 100,
-         {{PanelOp, "Rectangle (0,0)-(230,145) pen solid 1 black brush white solid"}}},
+            {{PanelOp, "Rectangle (0,0)-(230,145) pen solid 1 black brush white solid"}}},
         {"width 233 puts the panel one pixel beyond the window", DefaultArch(), 233, 102,
-         {{PanelOp, "Rectangle (0,0)-(234,147) pen solid 1 black brush white solid"}}},
+            {{PanelOp, "Rectangle (0,0)-(234,147) pen solid 1 black brush white solid"}}},
         {"width 290", DefaultArch(), 290, 130,
-         {{PanelOp, "Rectangle (0,0)-(290,175) pen solid 1 black brush white solid"}}},
+            {{PanelOp, "Rectangle (0,0)-(290,175) pen solid 1 black brush white solid"}}},
         {"half-circle arch", Solved(pkSpan, 500, pkHeight, 250), WindowWidth, 101,
-         {{RedArcOp, "Arc (12,12)-(220,217) from (220,116) to (12,116) pen solid 2 red"},
-          {HeightFromOp, "MoveTo (116,12)"},
-          {HeightToOp, "LineTo (116,116) pen solid 1 gray"},
-          {RightExtensionFromOp, "MoveTo (220,116)"},
-          {RightExtensionToOp, "LineTo (220,124) pen dot 1 gray"},
-          {RaisedLegFromOp, "MoveTo (49,46)"},
-          {RaisedLegToOp, "LineTo (49,91) pen solid 1 gray"},
-          {AngleMarkOp, "Arc (4,46)-(94,136) from (94,91) to (49,46) pen solid 1 gray"}}},
+            {{RedArcOp, "Arc (12,12)-(220,217) from (220,116) to (12,116) pen solid 2 red"},
+                {HeightFromOp, "MoveTo (116,12)"}, {HeightToOp, "LineTo (116,116) pen solid 1 gray"},
+                {RightExtensionFromOp, "MoveTo (220,116)"}, {RightExtensionToOp, "LineTo (220,124) pen dot 1 gray"},
+                {RaisedLegFromOp, "MoveTo (49,46)"}, {RaisedLegToOp, "LineTo (49,91) pen solid 1 gray"},
+                {AngleMarkOp, "Arc (4,46)-(94,136) from (94,91) to (49,46) pen solid 1 gray"}}},
         {"flat arch closes the angle mark into a circle", Solved(pkSpan, 500, pkHeight, 1), WindowWidth, 101,
-         {{RedArcOp, "Arc (12,12)-(220,217) from (120,15) to (112,15) pen solid 2 red"},
-          {HeightToOp, "LineTo (116,15) pen solid 1 gray"},
-          {RaisedLegFromOp, "MoveTo (94,91)"},
-          {RaisedLegToOp, "LineTo (49,91) pen solid 1 gray"},
-          {AngleMarkOp, "Arc (4,46)-(94,136) from (94,91) to (94,91) pen solid 1 gray"}}},
+            {{RedArcOp, "Arc (12,12)-(220,217) from (120,15) to (112,15) pen solid 2 red"},
+                {HeightToOp, "LineTo (116,15) pen solid 1 gray"}, {RaisedLegFromOp, "MoveTo (94,91)"},
+                {RaisedLegToOp, "LineTo (49,91) pen solid 1 gray"},
+                {AngleMarkOp, "Arc (4,46)-(94,136) from (94,91) to (94,91) pen solid 1 gray"}}},
         {"arch above a half circle ends below the centre", Solved(pkSpan, 100, pkArcLength, 1000), WindowWidth, 101,
-         {{RedArcOp, "Arc (12,12)-(220,217) from (148,19) to (84,213) pen solid 2 red"},
-          {HeightFromOp, "MoveTo (116,12)"},
-          {HeightToOp, "LineTo (116,213) pen solid 1 gray"},
-          {RightExtensionFromOp, "MoveTo (148,19)"},
-          {RightExtensionToOp, "LineTo (148,124) pen dot 1 gray"},
-          {LeftExtensionFromOp, "MoveTo (84,124)"},
-          {LeftExtensionToOp, "LineTo (84,19) pen dot 1 gray"}}},
+            {{RedArcOp, "Arc (12,12)-(220,217) from (148,19) to (84,213) pen solid 2 red"},
+                {HeightFromOp, "MoveTo (116,12)"}, {HeightToOp, "LineTo (116,213) pen solid 1 gray"},
+                {RightExtensionFromOp, "MoveTo (148,19)"}, {RightExtensionToOp, "LineTo (148,124) pen dot 1 gray"},
+                {LeftExtensionFromOp, "MoveTo (84,124)"}, {LeftExtensionToOp, "LineTo (84,19) pen dot 1 gray"}}},
     };
     for (const Case& c : cases) {
         const SketchPlan plan =

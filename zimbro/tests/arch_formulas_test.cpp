@@ -52,8 +52,7 @@ TEST(ArchFormulas, RoundedValues)
         {{"arcsine near one", [] { return zimbro::Arcsin(0.999999); }, std::asin(0.999999)}, 1e-9},
         {{"cut angle of a flat arc", [] { return zimbro::ungle_a_h(1000, 100); }, 0.9827937}, 5e-8},
         {{"cut angle of a tall arc", [] { return zimbro::ungle_a_h(1000, 1200); }, 1.9614034}, 5e-8},
-        {{"central angle of radius 1300 over 1000", [] { return zimbro::alpha_R_a(1300, 1000); }, 0.7895822394},
-         5e-11},
+        {{"central angle of radius 1300 over 1000", [] { return zimbro::alpha_R_a(1300, 1000); }, 0.7895822394}, 5e-11},
     };
     for (const RoundedCase& c : cases)
         EXPECT_NEAR(c.formula.formula(), c.formula.expected, c.tolerance) << c.formula.name;

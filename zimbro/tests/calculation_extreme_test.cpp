@@ -32,7 +32,7 @@ TEST(ExtremeFormulas, Throw)
         {"cut angle of height 1e8 over chord 1", [] { return zimbro::ungle_a_h(1, 1e8); }},
         {"cut angle with the chord squared overflowing", [] { return zimbro::ungle_a_h(1e200, 1e-200); }},
         {"central angle of a radius just off half the chord",
-         [] { return zimbro::alpha_R_a(zimbro::R_a_h(200000003, 100000000), 200000003); }},
+            [] { return zimbro::alpha_R_a(zimbro::R_a_h(200000003, 100000000), 200000003); }},
         {"central angle of an unknown radius", [nan] { return zimbro::alpha_R_a(nan, 1000); }},
         {"central angle of an infinite radius", [infinity] { return zimbro::alpha_R_a(infinity, 1000); }},
     };

@@ -102,7 +102,7 @@ TEST_F(Press, RefusesTheFirstFailingCheck)
         {"a, b hypotenuse zero", ChordHypotenuse, "1000", "0", "'b' не может быть равно нулю!"},
         {"a, b chord twice the hypotenuse", ChordHypotenuse, "1000", "500", "'\u0430' не может быть равно двум 'b'!"},
         {"a, b chord beyond twice the hypotenuse", ChordHypotenuse, "1000", "400",
-         "'\u0430' не может быть больше двух 'b'!"},
+            "'\u0430' не может быть больше двух 'b'!"},
         {"b, h hypotenuse zero before shorter than h", HypotenuseHeight, "0", "600", "'b' не может быть равно нулю!"},
         {"b, h height zero", HypotenuseHeight, "1000", "0", "'h' не может быть равно нулю!"},
         {"b, h hypotenuse shorter than h", HypotenuseHeight, "600", "1000", "'b' не может быть меньше 'h'!"},

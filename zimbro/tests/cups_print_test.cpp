@@ -123,7 +123,8 @@ void CupsPrintTest::WaitForAnswer(Form1Harness& harness)
     for (int round = 1; harness.messages.empty() && !deadline.hasExpired(); ++round) {
         harness.form.update();
         const Qt::Key key = round % 2 ? Qt::Key_7 : Qt::Key_Backspace;
-        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_7 ? "7" : "\b"));
+        QCoreApplication::postEvent(box,
+            new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_7 ? "7" : "\b"));
         QTest::qWait(50);
         QCOMPARE(counter.keys, round);
         QVERIFY(counter.paints >= round);
@@ -179,27 +180,30 @@ void CupsPrintTest::nothingPrinted_data()
     QTest::addColumn<Action>("restore");
     QTest::addColumn<QString>("text");
     const QString& q = queue;
-    QTest::newRow("queue that rejects jobs") << Action([q] { Run("cupsreject", {q}); })
-                                             << Action([q] { Run("cupsaccept", {q}); })
-                                             << notPrinted + "принтер по умолчанию не принимает задания.";
+    QTest::newRow("queue that rejects jobs")
+        << Action([q] { Run("cupsreject", {q}); }) << Action([q] { Run("cupsaccept", {q}); })
+        << notPrinted + "принтер по умолчанию не принимает задания.";
     QTest::newRow("stopped queue") << Action([q] { Run("cupsdisable", {q}); })
                                    << Action([q] { Run("cupsenable", {q}); })
                                    << notPrinted + "принтер по умолчанию остановлен.";
-    QTest::newRow("job of a user the queue denies")
-        << Action([q] { Run("lpadmin", {"-p", q, "-u", "deny:" + Run("id", {"-un"}).trimmed()}); })
-        << Action([q] { Run("lpadmin", {"-p", q, "-u", "allow:all"}); })
-        << notPrinted + "сервер печати отклонил задание: Not allowed to print.";
+    QTest::newRow("job of a user the queue denies") << Action([q] {
+        Run("lpadmin", {"-p", q, "-u", "deny:" + Run("id", {"-un"}).trimmed()});
+    }) << Action([q] {
+        Run("lpadmin", {"-p", q, "-u", "allow:all"});
+    }) << notPrinted + "сервер печати отклонил задание: Not allowed to print.";
     const QString ppd = QStringLiteral("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
     QTest::newRow("no default destination") << Action([ppd] {
         const QString spare = QStringLiteral("zimbro-spare");
         Run("lpadmin", {"-p", spare, "-E", "-v", "file:///dev/null", "-P", ppd});
         Run("lpadmin", {"-d", spare});
         Run("lpadmin", {"-x", spare});
-    }) << Action([q] { Run("lpadmin", {"-d", q}); }) << notPrinted + "в системе не выбран принтер по умолчанию.";
+    }) << Action([q] {
+        Run("lpadmin", {"-d", q});
+    }) << notPrinted + "в системе не выбран принтер по умолчанию.";
     const pid_t cupsd = cupsdPid;
-    QTest::newRow("server that does not answer") << Action([cupsd] { ::kill(cupsd, SIGSTOP); })
-                                                 << Action([cupsd] { ::kill(cupsd, SIGCONT); })
-                                                 << notPrinted + "сервер печати не отвечает.";
+    QTest::newRow("server that does not answer")
+        << Action([cupsd] { ::kill(cupsd, SIGSTOP); }) << Action([cupsd] { ::kill(cupsd, SIGCONT); })
+        << notPrinted + "сервер печати не отвечает.";
 }
 
 void CupsPrintTest::nothingPrinted()

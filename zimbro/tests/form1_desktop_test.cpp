@@ -37,10 +37,7 @@ public:
         QDir::setCurrent(folder.path());
     }
     ~WorkingFolder() { QDir::setCurrent(previous); }
-    void Put(const QString& source, const QString& name) const
-    {
-        QVERIFY(QFile::copy(source, folder.filePath(name)));
-    }
+    void Put(const QString& source, const QString& name) const { QVERIFY(QFile::copy(source, folder.filePath(name))); }
 
 private:
     QTemporaryDir folder;
@@ -106,8 +103,8 @@ void Form1DesktopTest::contextMenuInRussian()
     for (const QAction* action : menu->actions())
         if (!action->isSeparator())
             texts << action->text().section(QLatin1Char('\t'), 0, 0);
-    QCOMPARE(texts, QStringList({"&Отменить действие", "&Повторить действие", "&Вырезать", "&Копировать",
-                        "В&ставить", "Удалить", "Выделить всё"}));
+    QCOMPARE(texts, QStringList({"&Отменить действие", "&Повторить действие", "&Вырезать", "&Копировать", "В&ставить",
+                        "Удалить", "Выделить всё"}));
 }
 
 // The form's own message box keeps its one button "OK" under Qt's Russian texts.
@@ -224,7 +221,8 @@ void Form1DesktopTest::sharpPictures_data()
     QTest::newRow("only the plain file in the working folder") << red << "" << red << red;
     QTest::newRow("only the sharp file in the working folder") << "" << sharp << shippedPlain << sharp;
     QTest::newRow("a broken sharp file in the working folder") << red << broken << red << red;
-    QTest::newRow("the shipped pictures") << "" << "" << shippedPlain << shippedSharp;
+    QTest::newRow("the shipped pictures") << ""
+                                          << "" << shippedPlain << shippedSharp;
 }
 
 void Form1DesktopTest::sharpPictures()
@@ -262,15 +260,14 @@ void Form1DesktopTest::startPicture()
 
 void Form1DesktopTest::accessibleNames_data()
 {
-    QTest::addColumn<int>("mode"); // -1 for none chosen
+    QTest::addColumn<int>("mode");          // -1 for none chosen
     QTest::addColumn<QStringList>("names"); // List1, Text1 to Text6, Command1 to Command3
     const QStringList buttons{"Посчитать", "Печать", "Формулы"};
     QTest::newRow("at start-up") << -1
-                                 << QStringList{"Что задано:", "a =", "h =", "Угол запила =", " L =", " R =", " b ="}
-                                        + buttons;
-    QTest::newRow("R, h chosen") << 3
-                                 << QStringList{"Что задано:", "R =", "h =", "Угол запила =", " L =", " a = ", " b = "}
-                                        + buttons;
+                                 << QStringList{"Что задано:", "a =", "h =", "Угол запила =", " L =", " R =", " b ="} +
+                                        buttons;
+    QTest::newRow("R, h chosen")
+        << 3 << QStringList{"Что задано:", "R =", "h =", "Угол запила =", " L =", " a = ", " b = "} + buttons;
 }
 
 void Form1DesktopTest::accessibleNames()

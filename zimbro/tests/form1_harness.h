@@ -33,8 +33,7 @@ public:
         QVERIFY(QTest::qWaitForWindowActive(&form));
     }
 
-    template <typename Control = QWidget>
-    Control* Find(const char* name)
+    template <typename Control = QWidget> Control* Find(const char* name)
     {
         auto* control = form.findChild<Control*>(QLatin1String(name));
         if (!control)
@@ -68,7 +67,8 @@ public:
     zimbro::Form1 form;
 
 private:
-    static zimbro::Form1Services WithRecordedMessages(zimbro::Form1Services services, std::vector<ShownMessage>& messages)
+    static zimbro::Form1Services WithRecordedMessages(zimbro::Form1Services services,
+        std::vector<ShownMessage>& messages)
     {
         services.showMessage = [&messages](const std::string& text, const std::string& title) {
             messages.push_back({QString::fromStdString(text), QString::fromStdString(title)});

@@ -29,8 +29,7 @@ const QString shippedPictures = QStringLiteral(ZIMBRO_SHIPPED_PICTURES);
 
 // What a user may type or paste: whole numbers, the limits of the checks, separators,
 // signs, letters, exponents, digits past the box's length and nothing at all.
-const QStringList Texts{
-    "", "0", "00", "007", "1", "2", "3", "4", "100", "500", "600", "999", "1000", "1001", "1200",
+const QStringList Texts{"", "0", "00", "007", "1", "2", "3", "4", "100", "500", "600", "999", "1000", "1001", "1200",
     "99999999999999999999", "200000000", "12.5", "12,5", "-7", "1e5", "abc", " 12", "\u0661\u0662",
     "1234567890123456789012345", "inf", "nan"};
 const QString TypedAlphabet = QStringLiteral("0123456789.,-+eE xa");
@@ -99,7 +98,8 @@ private:
         // Mostly a working printer; now and then none, or one that fails at the end of the page.
         services.openPrinter = [this](const QString&) {
             pages.emplace_back();
-            const zimbro::PrintAnswer prepared{Pick(8) == 0 ? zimbro::PrintFault::NoDefaultPrinter : zimbro::PrintFault::None, {}};
+            const zimbro::PrintAnswer prepared{
+                Pick(8) == 0 ? zimbro::PrintFault::NoDefaultPrinter : zimbro::PrintFault::None, {}};
             return std::make_shared<RecordingJob>(pages.back(), Pick(8) != 0, prepared);
         };
         services.background = RunAtOnce;
@@ -193,18 +193,15 @@ private:
         QTest::keyClick(box, Pick(2) ? Qt::Key_Return : Qt::Key_Enter);
     }
 
-    void ClickAnywhere()
-    {
-        ClickAt(&harness.form, QPoint(Pick(harness.form.width()), Pick(harness.form.height())));
-    }
+    void ClickAnywhere() { ClickAt(&harness.form, QPoint(Pick(harness.form.width()), Pick(harness.form.height()))); }
 
     zimbro::FormTexts Read()
     {
         const auto text = [this](int box) { return harness.Box(Boxes[box])->text().toStdString(); };
         auto* list = harness.Find<QListWidget>("List1");
         const QList<QListWidgetItem*> selected = list->selectedItems();
-        return {selected.isEmpty() ? -1 : list->row(selected.first()), text(0), text(1), text(2), text(3),
-                text(4), text(5)};
+        return {selected.isEmpty() ? -1 : list->row(selected.first()), text(0), text(1), text(2), text(3), text(4),
+            text(5)};
     }
 
     // The form must show what the calculation makes of the same texts and history.
@@ -270,7 +267,7 @@ private:
             modeChosen = true;
         QVERIFY2(form.ListIndex != -1 || !modeChosen, "the list lost its mode");
         const QStringList captions{harness.Caption("Label1"), harness.Caption("Label2"), harness.Caption("Label11"),
-                                   harness.Caption("Label12")};
+            harness.Caption("Label12")};
         QCOMPARE(captions, form.ListIndex == -1 ? StartCaptions : ModeCaptions[form.ListIndex]);
         const QString pictureCaption = harness.Find<QPushButton>("Command3")->text();
         QVERIFY(pictureCaption == QStringLiteral("Формулы") || pictureCaption == QStringLiteral("Рисунок"));
@@ -310,7 +307,7 @@ private slots:
                 QFAIL(qPrintable(QStringLiteral("after action %1 of seed %2").arg(action).arg(Seed)));
         }
         qInfo("%d actions in %lld ms: %d calculations, %d pages, %zu messages", Actions, clock.elapsed(),
-              monkey.calculated, monkey.printed, monkey.harness.messages.size());
+            monkey.calculated, monkey.printed, monkey.harness.messages.size());
     }
 };
 

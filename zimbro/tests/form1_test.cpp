@@ -39,10 +39,7 @@ public:
         QDir::setCurrent(folder.path());
     }
     ~WorkingFolder() { QDir::setCurrent(previous); }
-    void Put(const QString& source, const QString& name) const
-    {
-        QVERIFY(QFile::copy(source, folder.filePath(name)));
-    }
+    void Put(const QString& source, const QString& name) const { QVERIFY(QFile::copy(source, folder.filePath(name))); }
     QString Path(const QString& name) const { return folder.filePath(name); }
 
 private:
@@ -156,8 +153,8 @@ void Form1Test::startUp()
         order << QApplication::focusWidget()->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QCOMPARE(order, QStringList({"Picture1", "Text1", "Text2", "Text3", "List1", "Command1", "Text4", "Text5",
-                        "Text6", "Command2", "Command3"}));
+    QCOMPARE(order, QStringList({"Picture1", "Text1", "Text2", "Text3", "List1", "Command1", "Text4", "Text5", "Text6",
+                        "Command2", "Command3"}));
 }
 
 void Form1Test::relabelling_data()
@@ -285,33 +282,42 @@ void Form1Test::keyFilter_data()
         events.addKeyClicks(keys);
         return events;
     };
-    QTest::newRow("1 2 point 5") << "Text1" << typed("12.5") << "125" << "";
-    QTest::newRow("minus and 7") << "Text2" << typed("-7") << "7" << "";
-    QTest::newRow("letters, blanks, commas") << "Text1" << typed("a b,c 4") << "4" << "ЖЯ٣";
-    QTest::newRow("21 digits in Text1") << "Text1" << typed("123456789012345678901") << "12345678901234567890" << "";
-    QTest::newRow("21 digits in Text2") << "Text2" << typed("999999999999999999998") << "99999999999999999999" << "";
+    QTest::newRow("1 2 point 5") << "Text1" << typed("12.5") << "125"
+                                 << "";
+    QTest::newRow("minus and 7") << "Text2" << typed("-7") << "7"
+                                 << "";
+    QTest::newRow("letters, blanks, commas") << "Text1" << typed("a b,c 4") << "4"
+                                             << "ЖЯ٣";
+    QTest::newRow("21 digits in Text1") << "Text1" << typed("123456789012345678901") << "12345678901234567890"
+                                        << "";
+    QTest::newRow("21 digits in Text2") << "Text2" << typed("999999999999999999998") << "99999999999999999999"
+                                        << "";
 
     QTestEventList backspace = typed("123");
     backspace.addKeyClick(Qt::Key_Backspace);
-    QTest::newRow("backspace") << "Text1" << backspace << "12" << "";
+    QTest::newRow("backspace") << "Text1" << backspace << "12"
+                               << "";
     QTestEventList editing = typed("123");
     editing.addKeyClick(Qt::Key_Left);
     editing.addKeyClick(Qt::Key_Left);
     editing.addKeyClick(Qt::Key_Delete);
     editing.addKeyClick(Qt::Key_Home);
     editing.addKeyClick(Qt::Key_9);
-    QTest::newRow("arrows, Delete and Home still edit") << "Text2" << editing << "913" << "";
+    QTest::newRow("arrows, Delete and Home still edit") << "Text2" << editing << "913"
+                                                        << "";
     QTestEventList pasteKeys = typed("1");
     pasteKeys.addKeyClick(Qt::Key_V, Qt::ControlModifier);
     pasteKeys.addKeyClick(Qt::Key_Insert, Qt::ShiftModifier);
-    QTest::newRow("paste keys in Text1") << "Text1" << pasteKeys << "1" << "";
+    QTest::newRow("paste keys in Text1") << "Text1" << pasteKeys << "1"
+                                         << "";
 
     QTestEventList everything = typed("1234 abc.-");
     everything.addKeyClick(Qt::Key_Return);
     everything.addKeyClick(Qt::Key_Backspace);
     everything.addKeyClick(Qt::Key_V, Qt::ControlModifier);
     for (const char* result : {"Text3", "Text4", "Text5", "Text6"})
-        QTest::newRow(result) << result << everything << "" << "Ж7";
+        QTest::newRow(result) << result << everything << ""
+                              << "Ж7";
 }
 
 void Form1Test::keyFilter()
@@ -380,7 +386,8 @@ void Form1Test::pictureSwitch_data()
     const QString formulas = shippedPictures + "/formulas.gif";
     const QString picture = shippedPictures + "/picture.gif";
     QTest::newRow("files in the working folder") << red << blue << red << blue;
-    QTest::newRow("no files in the working folder") << "" << "" << formulas << picture;
+    QTest::newRow("no files in the working folder") << ""
+                                                    << "" << formulas << picture;
     QTest::newRow("unreadable files in the working folder") << broken << broken << formulas << picture;
     QTest::newRow("only the formulas in the working folder") << red << "" << red << picture;
 }

@@ -93,7 +93,8 @@ private:
 // A print job whose server answers at once, as told, and whose page records what it is given.
 class RecordingJob final : public zimbro::PrintJob {
 public:
-    RecordingJob(PageRecord& record, bool pageFinishes, zimbro::PrintAnswer prepared = {}, zimbro::PrintAnswer sent = {})
+    RecordingJob(PageRecord& record, bool pageFinishes, zimbro::PrintAnswer prepared = {},
+        zimbro::PrintAnswer sent = {})
         : record(record)
         , pageFinishes(pageFinishes)
         , prepared(std::move(prepared))
@@ -112,7 +113,8 @@ private:
 };
 
 // Runs the print server's part at once, on the window's thread.
-inline void RunAtOnce(QObject&, std::function<zimbro::PrintAnswer()> work, std::function<void(const zimbro::PrintAnswer&)> done)
+inline void RunAtOnce(QObject&, std::function<zimbro::PrintAnswer()> work,
+    std::function<void(const zimbro::PrintAnswer&)> done)
 {
     done(work());
 }

@@ -16,8 +16,8 @@ namespace {
 using Scenario = std::function<void(Form1Harness&)>;
 
 const QString noDataTitle = QStringLiteral("Нет исходных данных!");
-const QString noDataText
-    = QStringLiteral("Для того, чтобы распечатать результат введите данные и нажмите кнопку 'Посчитать', а затем 'Печать'.");
+const QString noDataText = QStringLiteral(
+    "Для того, чтобы распечатать результат введите данные и нажмите кнопку 'Посчитать', а затем 'Печать'.");
 const QString errorTitle = QStringLiteral("Ошибка!");
 const QString calculateText = QStringLiteral("Нажмите кнопку 'Посчитать'");
 
@@ -95,13 +95,14 @@ void ReportTest::checks_data()
         form.Calculate(1, "1000", "400"); // a more than twice b
     };
     QTest::newRow("nothing typed") << Scenario([](Form1Harness&) {}) << noDataTitle << noDataText;
-    QTest::newRow("only Text1 typed") << Scenario([](Form1Harness& form) { form.Type("Text1", "1000"); })
-                                      << noDataTitle << noDataText;
+    QTest::newRow("only Text1 typed") << Scenario([](Form1Harness& form) { form.Type("Text1", "1000"); }) << noDataTitle
+                                      << noDataText;
     QTest::newRow("inputs typed, not calculated") << Scenario([](Form1Harness& form) {
         form.Type("Text1", "1000");
         form.Type("Text2", "100");
     }) << errorTitle << calculateText;
-    QTest::newRow("good calculation") << Scenario(good) << "" << "";
+    QTest::newRow("good calculation") << Scenario(good) << ""
+                                      << "";
     // The report belongs to the figures it was calculated from.
     QTest::newRow("inputs cleared after a good calculation") << Scenario([good](Form1Harness& form) {
         good(form);
@@ -125,14 +126,16 @@ void ReportTest::checks_data()
         good(form);
         QTest::keyClick(form.Box("Text2"), Qt::Key_Backspace);
         form.Type("Text2", "0");
-    }) << "" << "";
+    }) << ""
+                                                    << "";
     QTest::newRow("both inputs cleared and the same figures typed") << Scenario([good](Form1Harness& form) {
         good(form);
         form.Box("Text1")->clear();
         form.Box("Text2")->clear();
         form.Type("Text1", "1000");
         form.Type("Text2", "100");
-    }) << "" << "";
+    }) << ""
+                                                                    << "";
     QTest::newRow("the good figures typed again after a refused press") << Scenario([](Form1Harness& form) {
         form.Calculate(2, "1000", "600");
         form.Calculate(2, "600", "1000"); // b less than h; stores h = 1000
@@ -158,7 +161,8 @@ void ReportTest::checks_data()
         good(form);
         form.SelectMode(3);
         form.Click("Command1");
-    }) << "" << "";
+    }) << ""
+                                                   << "";
     QTest::newRow("mode changed, then refused") << Scenario([good](Form1Harness& form) {
         good(form);
         form.SelectMode(1);
@@ -177,7 +181,8 @@ void ReportTest::checks_data()
     QTest::newRow("good press after a refused one") << Scenario([refused](Form1Harness& form) {
         refused(form);
         form.Calculate(1, "1000", "600");
-    }) << "" << "";
+    }) << ""
+                                                    << "";
 }
 
 void ReportTest::checks()
@@ -210,14 +215,16 @@ void ReportTest::reportLines_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("a, h 1000, 100") << 0 << "1000" << "100" << ReportFor("56", "1026", "1300", "1000", "100");
-    QTest::newRow("a, h 4, 1: a radius of 2.5 prints as 2") << 0 << "4" << "1" << ReportFor("72", "5", "2", "4", "1");
-    QTest::newRow("a, b 1000, 600: the computed height") << 1 << "1000" << "600"
-                                                         << ReportFor("79", "1271", "543", "1000", "332");
-    QTest::newRow("b, h 1000, 600: the computed chord") << 2 << "1000" << "600"
-                                                        << ReportFor("82", "2145", "833", "1600", "600");
-    QTest::newRow("R, h 500, 100: the radius computed back") << 3 << "500" << "100"
-                                                             << ReportFor("63", "644", "500", "600", "100");
+    QTest::newRow("a, h 1000, 100") << 0 << "1000"
+                                    << "100" << ReportFor("56", "1026", "1300", "1000", "100");
+    QTest::newRow("a, h 4, 1: a radius of 2.5 prints as 2") << 0 << "4"
+                                                            << "1" << ReportFor("72", "5", "2", "4", "1");
+    QTest::newRow("a, b 1000, 600: the computed height") << 1 << "1000"
+                                                         << "600" << ReportFor("79", "1271", "543", "1000", "332");
+    QTest::newRow("b, h 1000, 600: the computed chord") << 2 << "1000"
+                                                        << "600" << ReportFor("82", "2145", "833", "1600", "600");
+    QTest::newRow("R, h 500, 100: the radius computed back") << 3 << "500"
+                                                             << "100" << ReportFor("63", "644", "500", "600", "100");
 }
 
 void ReportTest::reportLines()
@@ -289,7 +296,8 @@ void ReportTest::pasteIntoText3()
     // Every way a user pastes, cuts or deletes: the context menu, the keys, a dropped text.
     const std::unique_ptr<QMenu> menu(angle->createStandardContextMenu());
     for (QAction* action : menu->actions())
-        QVERIFY2(!action->isEnabled() || !QStringList({"edit-paste", "edit-cut", "edit-delete"}).contains(action->objectName()),
+        QVERIFY2(!action->isEnabled() ||
+                     !QStringList({"edit-paste", "edit-cut", "edit-delete"}).contains(action->objectName()),
             qPrintable(action->objectName()));
     QTest::keyClick(angle, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(angle, Qt::Key_Insert, Qt::ShiftModifier);
@@ -326,20 +334,21 @@ void ReportTest::printerFailures_data()
     const QString notPrinted = QStringLiteral("Отчет не напечатан: ");
     const QString pageFailed = notPrinted + "страницу отчета не удалось подготовить к печати.";
     QTest::newRow("no print server") << zimbro::Form1Services() << notPrinted + "нет связи с сервером печати.";
-    QTest::newRow("server gone while taking the page") << answering({}, {zimbro::PrintFault::ServerUnreachable, {}})
-                                                      << notPrinted + "нет связи с сервером печати.";
+    QTest::newRow("server gone while taking the page")
+        << answering({}, {zimbro::PrintFault::ServerUnreachable, {}}) << notPrinted + "нет связи с сервером печати.";
     QTest::newRow("no default printer") << answering({zimbro::PrintFault::NoDefaultPrinter, {}})
                                         << notPrinted + "в системе не выбран принтер по умолчанию.";
     QTest::newRow("printer that rejects jobs") << answering({zimbro::PrintFault::PrinterRejecting, {}})
                                                << notPrinted + "принтер по умолчанию не принимает задания.";
     QTest::newRow("stopped printer") << answering({zimbro::PrintFault::PrinterStopped, {}})
                                      << notPrinted + "принтер по умолчанию остановлен.";
-    QTest::newRow("job refused with a reason") << answering({}, {zimbro::PrintFault::JobRefused, "Not allowed to print."})
-                                               << notPrinted + "сервер печати отклонил задание: Not allowed to print.";
-    QTest::newRow("job refused without a reason") << answering({}, {zimbro::PrintFault::JobRefused, {}})
-                                                  << notPrinted + "сервер печати отклонил задание.";
-    QTest::newRow("server silent about the page") << answering({}, {zimbro::PrintFault::ServerSilent, {}})
-                                                  << notPrinted + "сервер печати не отвечает.";
+    QTest::newRow("job refused with a reason")
+        << answering({}, {zimbro::PrintFault::JobRefused, "Not allowed to print."})
+        << notPrinted + "сервер печати отклонил задание: Not allowed to print.";
+    QTest::newRow("job refused without a reason")
+        << answering({}, {zimbro::PrintFault::JobRefused, {}}) << notPrinted + "сервер печати отклонил задание.";
+    QTest::newRow("server silent about the page")
+        << answering({}, {zimbro::PrintFault::ServerSilent, {}}) << notPrinted + "сервер печати не отвечает.";
     // A PDF writer with no file to write: its painter never starts.
     zimbro::Form1Services unstartable = answering({});
     unstartable.openPrinter = [](const QString&) {
