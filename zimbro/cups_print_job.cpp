@@ -14,7 +14,8 @@ namespace zimbro {
 
 namespace {
 
-constexpr int connectMilliseconds = 10000;
+// Well within the form's patience, so that a server nobody answers for is told apart from a silent one.
+constexpr int connectMilliseconds = 5000;
 // How often a wait for the server looks whether the form has given it up.
 constexpr double lookSeconds = 0.25;
 // How long the cancelling of a job the user was told did not print waits for a server that has stopped
@@ -45,13 +46,14 @@ public:
     PrintAnswer Prepare() override;
     std::unique_ptr<QPaintDevice> OpenPage() override;
     PrintAnswer Send() override;
-    void Abandon() override { abandoned = true; }
+    bool Abandon() override;
 
 private:
     static int KeepWaiting(http_t* /*connection*/, void* job)
     {
-        return static_cast<CupsPrintJob*>(job)->abandoned ? 0 : 1;
+        return static_cast<CupsPrintJob*>(job)->IsAbandoned() ? 0 : 1;
     }
+    bool IsAbandoned() const { return fate == Fate::Abandoned; }
     std::string_view Option(const char* name) const;
     void ReadPaper();
     PrintAnswer Answer(PrintFault fault) const;
@@ -59,7 +61,9 @@ private:
     void CancelJob();
 
     const QByteArray title;
-    std::atomic<bool> abandoned = false;
+    // Decided once, by whichever comes first: the server taking the job, or the form giving it up.
+    enum class Fate { Open, Taken, Abandoned };
+    std::atomic<Fate> fate = Fate::Open;
     http_t* http = nullptr;
     cups_dest_t* dest = nullptr;
     QPageLayout paper{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()};
@@ -128,22 +132,29 @@ PrintAnswer CupsPrintJob::Send()
         cupsStartDocument(http, dest->name, jobId, title.constData(), CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE &&
         cupsWriteRequestData(http, pdf.constData(), static_cast<std::size_t>(pdf.size())) == HTTP_STATUS_CONTINUE &&
         cupsFinishDocument(http, dest->name) <= IPP_STATUS_OK_EVENTS_COMPLETE;
-    PrintAnswer answer = sent ? Answer(PrintFault::None) : Refusal();
-    if (answer.fault != PrintFault::None)
-        CancelJob();
-    return answer;
+    Fate open = Fate::Open;
+    if (sent && fate.compare_exchange_strong(open, Fate::Taken))
+        return {};
+    CancelJob();
+    return sent ? Answer(PrintFault::None) : Refusal();
+}
+
+bool CupsPrintJob::Abandon()
+{
+    Fate open = Fate::Open;
+    return fate.compare_exchange_strong(open, Fate::Abandoned) || open == Fate::Abandoned;
 }
 
 // Whatever came of it, a server that the form gave up on is reported as silent.
 PrintAnswer CupsPrintJob::Answer(PrintFault fault) const
 {
-    return {abandoned ? PrintFault::ServerSilent : fault, {}};
+    return {IsAbandoned() ? PrintFault::ServerSilent : fault, {}};
 }
 
 // A broken connection is no refusal: the server went away.
 PrintAnswer CupsPrintJob::Refusal() const
 {
-    if (abandoned || httpError(http) != 0)
+    if (IsAbandoned() || httpError(http) != 0)
         return Answer(PrintFault::ServerUnreachable);
     return {PrintFault::JobRefused, QString::fromUtf8(cupsLastErrorString())};
 }

@@ -30,6 +30,7 @@ void RunOnOwnThread(QObject& receiver, std::function<PrintAnswer()> work, std::f
 {
     auto answer = std::make_shared<PrintAnswer>();
     QThread* thread = QThread::create([work = std::move(work), answer] { *answer = work(); });
+    thread->setParent(&receiver);
     // Both are queued to the window's thread; the first goes with the receiver if it is gone.
     QObject::connect(thread, &QThread::finished, &receiver, [done = std::move(done), answer] { done(*answer); });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);

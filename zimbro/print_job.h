@@ -45,7 +45,8 @@ public:
     // After the page has been ended and closed: hands it to the server, which must number the job.
     virtual PrintAnswer Send() = 0;
     // From any thread: stop waiting for the server, and let nothing sent so far print later.
-    virtual void Abandon() = 0;
+    // False when the server has already taken the job, which then prints: its answer is on its way.
+    virtual bool Abandon() = 0;
 };
 
 // Opens a job, never null, for a document listed under this name.
@@ -56,7 +57,7 @@ using PrinterFactory = std::function<std::shared_ptr<PrintJob>(const QString& do
 using Background = std::function<void(QObject& receiver, std::function<PrintAnswer()> work,
     std::function<void(const PrintAnswer&)> done)>;
 
-// A thread of its own for each work.
+// A thread of its own for each work, a child of receiver, which must wait for it before it goes.
 void RunOnOwnThread(QObject& receiver, std::function<PrintAnswer()> work, std::function<void(const PrintAnswer&)> done);
 
 } // namespace zimbro

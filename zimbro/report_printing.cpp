@@ -4,6 +4,8 @@
 #include "printer_layer.h"
 #include "report.h"
 
+#include <QThread>
+
 namespace zimbro {
 
 ReportPrinting::ReportPrinting(PrinterFactory openPrinter, Background background, std::chrono::milliseconds patience,
@@ -17,10 +19,14 @@ ReportPrinting::ReportPrinting(PrinterFactory openPrinter, Background background
     connect(&this->patience, &QTimer::timeout, this, &ReportPrinting::GiveUp);
 }
 
+// A step still on its way may be cancelling a job the user was told did not print: the program
+// waits for it rather than end it halfway.
 ReportPrinting::~ReportPrinting()
 {
     if (job)
         job->Abandon();
+    for (QThread* step : findChildren<QThread*>(Qt::FindDirectChildrenOnly))
+        step->wait();
 }
 
 void ReportPrinting::Start(const QString& angleText, const zimbro::ModuleValues& results)
@@ -71,8 +77,8 @@ bool ReportPrinting::PaintPage()
 
 void ReportPrinting::GiveUp()
 {
-    job->Abandon();
-    Finish({PrintFault::ServerSilent, {}});
+    if (job->Abandon())
+        Finish({PrintFault::ServerSilent, {}});
 }
 
 void ReportPrinting::Finish(const PrintAnswer& answer)

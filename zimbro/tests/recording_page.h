@@ -104,7 +104,7 @@ public:
     zimbro::PrintAnswer Prepare() override { return prepared; }
     std::unique_ptr<QPaintDevice> OpenPage() override { return std::make_unique<RecordingPage>(record, pageFinishes); }
     zimbro::PrintAnswer Send() override { return sent; }
-    void Abandon() override {}
+    bool Abandon() override { return true; }
 
 private:
     PageRecord& record;

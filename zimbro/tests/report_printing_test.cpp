@@ -44,7 +44,8 @@ private:
     bool open = false;
 };
 
-enum class Hold { Prepare, Send };
+// Which answer of the server is held back; SendTaken: the server has taken the job, its answer is late.
+enum class Hold { Prepare, Send, SendTaken };
 
 // A job whose server takes a good job, but answers one of the two steps only at the gate.
 class HeldJob final : public zimbro::PrintJob {
@@ -65,18 +66,20 @@ public:
         return std::make_unique<RecordingPage>(record, true);
     }
     zimbro::PrintAnswer Send() override { return Answer(Hold::Send, log.sent); }
-    // As libcups stops waiting once the form has given up.
-    void Abandon() override
+    // As libcups stops waiting once the form has given up; a job already taken prints all the same.
+    bool Abandon() override
     {
         ++log.abandoned;
         gate.Open();
+        return !taken;
     }
 
 private:
     zimbro::PrintAnswer Answer(Hold step, std::atomic<int>& count)
     {
         ++count;
-        if (step == hold)
+        taken = step == Hold::Send && hold == Hold::SendTaken;
+        if (step == hold || taken)
             gate.Wait();
         return {};
     }
@@ -85,6 +88,7 @@ private:
     Gate& gate;
     Hold hold;
     PageRecord& record;
+    std::atomic<bool> taken = false;
 };
 
 // A calculated form whose printer hands out held jobs, all on the one gate, with a patience of its own.
@@ -135,6 +139,7 @@ private slots:
     void windowAnswersWhileTheServerIsAsked();
     void silentServerIsGivenUp_data();
     void silentServerIsGivenUp();
+    void takenJobAnsweringLateStillCounts();
     void windowClosedWhileTheJobIsOnItsWay();
 };
 
@@ -210,6 +215,19 @@ void ReportPrintingTest::silentServerIsGivenUp()
     QVERIFY(printing.record.ended);
 }
 
+void ReportPrintingTest::takenJobAnsweringLateStillCounts()
+{
+    HeldPrinting printing(Hold::SendTaken, 3s);
+    Form1Harness& harness = printing.harness;
+    harness.Click("Command2");
+    QTRY_COMPARE_WITH_TIMEOUT(printing.log.abandoned.load(), 1, 10000);
+    // The page prints, so the form tells of no failure and waits for the server's answer.
+    QTRY_VERIFY(!printing.Busy());
+    QVERIFY(harness.messages.empty());
+    QCOMPARE(printing.log.sent.load(), 1);
+    QVERIFY(printing.record.ended);
+}
+
 void ReportPrintingTest::windowClosedWhileTheJobIsOnItsWay()
 {
     HeldPrinting printing(Hold::Prepare);
@@ -217,7 +235,8 @@ void ReportPrintingTest::windowClosedWhileTheJobIsOnItsWay()
     QTRY_COMPARE(printing.log.prepared.load(), 1);
     printing.window.reset();
     QCOMPARE(printing.log.abandoned.load(), 1);
-    QTRY_COMPARE(printing.log.gone.load(), 1);
+    // The window waited for the step on its way, so the job is gone with it.
+    QCOMPARE(printing.log.gone.load(), 1);
     QCOMPARE(printing.log.pages.load(), 0);
 }
 

@@ -359,7 +359,7 @@ void ReportTest::printerFailures_data()
                 return std::make_unique<QPdfWriter>(QStringLiteral("/nonexistent/zimbro/report.pdf"));
             }
             zimbro::PrintAnswer Send() override { return {}; }
-            void Abandon() override {}
+            bool Abandon() override { return true; }
         };
         return std::make_shared<NoFileJob>();
     };
