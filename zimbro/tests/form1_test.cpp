@@ -11,15 +11,6 @@
 
 namespace {
 
-// Picture files the tests put in the working folder, and the copies that ship with the program.
-const QString testPictures = QStringLiteral(ZIMBRO_TEST_PICTURES);
-const QString shippedPictures = QStringLiteral(ZIMBRO_SHIPPED_PICTURES);
-
-QImage Comparable(const QImage& image)
-{
-    return image.convertToFormat(QImage::Format_ARGB32);
-}
-
 QImage Shown(Form1Harness& harness)
 {
     return Comparable(harness.Find<QLabel>("Picture1")->pixmap().toImage());
@@ -29,23 +20,6 @@ QImage FileImage(const QString& path)
 {
     return Comparable(QImage(path));
 }
-
-// Runs the test in a fresh working folder and returns to the old one afterwards.
-class WorkingFolder {
-public:
-    WorkingFolder()
-        : previous(QDir::currentPath())
-    {
-        QDir::setCurrent(folder.path());
-    }
-    ~WorkingFolder() { QDir::setCurrent(previous); }
-    void Put(const QString& source, const QString& name) const { QVERIFY(QFile::copy(source, folder.filePath(name))); }
-    QString Path(const QString& name) const { return folder.filePath(name); }
-
-private:
-    QTemporaryDir folder;
-    QString previous;
-};
 
 } // namespace
 
