@@ -1,5 +1,5 @@
 // The longest requests of the two searching solvers, and their bisection
-// against the plain fixed-step scan it replaced.
+// against the fixed-step scan, kept as the baseline.
 #include "arch_search.h"
 #include "arch_solver.h"
 #include "plain_scan.h"
@@ -18,7 +18,7 @@ constexpr double WorstHeight = 381;
 constexpr double WorstHeightArc = 1197;
 
 // The scan's limits: pi for span over arc, 2 for height over arc.
-constexpr double SpanScanLimit = 3.141592653589793;
+constexpr double SpanScanLimit = static_cast<double>(Pi);
 constexpr double HeightScanLimit = 2;
 
 void Request(benchmark::State& loop, TArchParam first, double firstValue, TArchParam second, double secondValue)

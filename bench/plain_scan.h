@@ -5,10 +5,10 @@
 
 namespace selvan {
 
-// The fixed-step scan the searching solvers once used, kept as the baseline
-// for the bisection: the first of the angles 0.00001, 0.00002, ... rad, each
-// sum formed in extended precision and rounded to double, whose ratio lies
-// within 0.0001 of the target; none above `limit`. Slow by design.
+// The fixed-step scan, kept as the baseline for the bisection: the first of the
+// angles 0.00001, 0.00002, ... rad, each sum formed in extended precision and
+// rounded to double, whose ratio lies within 0.0001 of the target; none above
+// `limit`. Slow by design.
 inline std::optional<double> PlainScan(long double (*ratio)(double), double limit, long double target)
 {
     constexpr double First = 0.00001;

@@ -84,8 +84,7 @@ private:
     QAction* About1 = nullptr;
     TAboutBox* AboutBox = nullptr;
 
-    // The sketch values: the layout's four, set at creation, and the two that each paint
-    // works out and records; only the paint uses them.
+    // The window's named sketch values: the layout's four, set at creation, and the two each paint records.
     int SketchRadius = 0;
     SketchLayout Layout;
     double SketchAngle = 0;

@@ -64,20 +64,31 @@ constexpr unsigned char extensionIntroducer = 0x21;
 constexpr unsigned char imageSeparator = 0x2C;
 constexpr unsigned char trailer = 0x3B;
 
+bool IsRegularWithinLimit(const struct stat& status)
+{
+    return S_ISREG(status.st_mode) && status.st_size <= PictureSizeLimit;
+}
+
 // The picture file's bytes, read without ever blocking: a pipe, a device or a
-// file over the limit gives nothing.
+// file over the limit is never opened and gives nothing, and neither does a
+// file put in the named one's place between the look and the open.
 std::optional<QByteArray> ReadRegularFile(const QString& path)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat named {};
+    if (::stat(name.constData(), &named) != 0 || !IsRegularWithinLimit(named))
+        return std::nullopt;
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return std::nullopt;
     QFile file;
-    struct stat status {};
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
         return std::nullopt;
     }
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > PictureSizeLimit)
+    struct stat opened {};
+    if (::fstat(descriptor, &opened) != 0 || !IsRegularWithinLimit(opened) || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino)
         return std::nullopt;
     QByteArray data = file.read(PictureSizeLimit + 1);
     if (data.size() > PictureSizeLimit)

@@ -1,8 +1,9 @@
 #include "aboutbx.h"
+#include "desktop_fixtures.h"
 #include "mainframe_harness.h"
 #include "message_box.h"
 #include "qt_russian.h"
-#include "../../tests/monkey_input.h"
+#include "monkey_input.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,37 +18,6 @@
 // What a desktop user expects of the windows whatever the program computes:
 // Qt's texts in Russian, the icon, the About box's place, Enter on the button,
 // lists that the wheel leaves alone without the focus, and names for a screen reader.
-namespace {
-
-QImage Comparable(const QImage& image)
-{
-    QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
-    pixels.setDevicePixelRatio(1);
-    return pixels;
-}
-
-// An icon theme of one icon, a single colour, in a folder of its own.
-class IconTheme {
-public:
-    explicit IconTheme(QColor colour)
-    {
-        QDir(folder.path()).mkpath(QStringLiteral("hicolor/48x48/apps"));
-        QFile index(folder.filePath(QStringLiteral("hicolor/index.theme")));
-        QVERIFY(index.open(QIODevice::WriteOnly));
-        index.write("[Icon Theme]\nName=hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
-        index.close();
-        QImage icon(48, 48, QImage::Format_ARGB32);
-        icon.fill(colour);
-        QVERIFY(icon.save(folder.filePath(QStringLiteral("hicolor/48x48/apps/org.example.Selvan.png"))));
-    }
-    QString Path() const { return folder.path(); }
-
-private:
-    QTemporaryDir folder;
-};
-
-} // namespace
-
 class MainFrameDesktopTest : public QObject {
     Q_OBJECT
 
@@ -113,7 +83,7 @@ void MainFrameDesktopTest::windowIcon_data()
 void MainFrameDesktopTest::windowIcon()
 {
     QFETCH(bool, themeHasIcon);
-    const IconTheme theme(Qt::magenta);
+    const IconTheme theme(Qt::magenta, QStringLiteral("org.example.Selvan"));
     const QTemporaryDir emptyTheme;
     const QStringList searchPaths = QIcon::themeSearchPaths();
     QIcon::setThemeSearchPaths({themeHasIcon ? theme.Path() : emptyTheme.path()});

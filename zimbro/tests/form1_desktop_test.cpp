@@ -1,3 +1,4 @@
+#include "desktop_fixtures.h"
 #include "form1_harness.h"
 #include "qt_russian.h"
 
@@ -15,57 +16,6 @@
 // Qt's texts in Russian, the icon, the place on the screen, Enter on a button,
 // pictures as sharp as the screen and names for a screen reader. It runs once
 // on a plain screen and once at a device pixel ratio of 2.
-namespace {
-
-const QString testPictures = QStringLiteral(ZIMBRO_TEST_PICTURES);
-const QString shippedPictures = QStringLiteral(ZIMBRO_SHIPPED_PICTURES);
-
-// The pixels alone; the device pixel ratio is checked on its own.
-QImage Comparable(const QImage& image)
-{
-    QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
-    pixels.setDevicePixelRatio(1);
-    return pixels;
-}
-
-// A fresh working folder for one test, left again afterwards.
-class WorkingFolder {
-public:
-    WorkingFolder()
-        : previous(QDir::currentPath())
-    {
-        QDir::setCurrent(folder.path());
-    }
-    ~WorkingFolder() { QDir::setCurrent(previous); }
-    void Put(const QString& source, const QString& name) const { QVERIFY(QFile::copy(source, folder.filePath(name))); }
-
-private:
-    QTemporaryDir folder;
-    QString previous;
-};
-
-// An icon theme of one icon, a single colour, in a folder of its own.
-class IconTheme {
-public:
-    explicit IconTheme(QColor colour)
-    {
-        QDir(folder.path()).mkpath(QStringLiteral("hicolor/48x48/apps"));
-        QFile index(folder.filePath(QStringLiteral("hicolor/index.theme")));
-        QVERIFY(index.open(QIODevice::WriteOnly));
-        index.write("[Icon Theme]\nName=hicolor\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
-        index.close();
-        QImage icon(48, 48, QImage::Format_ARGB32);
-        icon.fill(colour);
-        QVERIFY(icon.save(folder.filePath(QStringLiteral("hicolor/48x48/apps/org.example.Zimbro.png"))));
-    }
-    QString Path() const { return folder.path(); }
-
-private:
-    QTemporaryDir folder;
-};
-
-} // namespace
-
 class Form1DesktopTest : public QObject {
     Q_OBJECT
 
@@ -138,7 +88,7 @@ void Form1DesktopTest::windowIcon_data()
 void Form1DesktopTest::windowIcon()
 {
     QFETCH(bool, themeHasIcon);
-    const IconTheme theme(Qt::magenta);
+    const IconTheme theme(Qt::magenta, QStringLiteral("org.example.Zimbro"));
     const QTemporaryDir emptyTheme;
     const QStringList searchPaths = QIcon::themeSearchPaths();
     QIcon::setThemeSearchPaths({themeHasIcon ? theme.Path() : emptyTheme.path()});

@@ -1,14 +1,39 @@
 #pragma once
 
+#include "desktop_fixtures.h"
 #include "form1.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <vector>
+
+// Picture files the tests put in the working folder, and the copies that ship with the program.
+inline const QString testPictures = QStringLiteral(ZIMBRO_TEST_PICTURES);
+inline const QString shippedPictures = QStringLiteral(ZIMBRO_SHIPPED_PICTURES);
+
+// Runs the test in a fresh working folder and returns to the old one afterwards.
+class WorkingFolder {
+public:
+    WorkingFolder()
+        : previous(QDir::currentPath())
+    {
+        QDir::setCurrent(folder.path());
+    }
+    ~WorkingFolder() { QDir::setCurrent(previous); }
+    void Put(const QString& source, const QString& name) const { QVERIFY(QFile::copy(source, folder.filePath(name))); }
+    QString Path(const QString& name) const { return folder.filePath(name); }
+
+private:
+    QTemporaryDir folder;
+    QString previous;
+};
 
 // The desktop's services, with the shipped picture files taken from folder.
 inline zimbro::Form1Services PicturesFrom(const QString& folder)

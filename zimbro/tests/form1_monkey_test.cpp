@@ -25,7 +25,6 @@ using namespace monkey;
 
 constexpr int Actions = 20000;
 constexpr quint32 Seed = 20261222;
-const QString shippedPictures = QStringLiteral(ZIMBRO_SHIPPED_PICTURES);
 
 // What a user may type or paste: whole numbers, the limits of the checks, separators,
 // signs, letters, exponents, digits past the box's length and nothing at all.
@@ -48,11 +47,6 @@ bool IsDigits(const QString& text)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     return digits.match(text).hasMatch();
-}
-
-QImage Comparable(const QImage& image)
-{
-    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 class Monkey {

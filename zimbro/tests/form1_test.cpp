@@ -11,15 +11,6 @@
 
 namespace {
 
-// Picture files the tests put in the working folder, and the copies that ship with the program.
-const QString testPictures = QStringLiteral(ZIMBRO_TEST_PICTURES);
-const QString shippedPictures = QStringLiteral(ZIMBRO_SHIPPED_PICTURES);
-
-QImage Comparable(const QImage& image)
-{
-    return image.convertToFormat(QImage::Format_ARGB32);
-}
-
 QImage Shown(Form1Harness& harness)
 {
     return Comparable(harness.Find<QLabel>("Picture1")->pixmap().toImage());
@@ -29,23 +20,6 @@ QImage FileImage(const QString& path)
 {
     return Comparable(QImage(path));
 }
-
-// Runs the test in a fresh working folder and returns to the old one afterwards.
-class WorkingFolder {
-public:
-    WorkingFolder()
-        : previous(QDir::currentPath())
-    {
-        QDir::setCurrent(folder.path());
-    }
-    ~WorkingFolder() { QDir::setCurrent(previous); }
-    void Put(const QString& source, const QString& name) const { QVERIFY(QFile::copy(source, folder.filePath(name))); }
-    QString Path(const QString& name) const { return folder.filePath(name); }
-
-private:
-    QTemporaryDir folder;
-    QString previous;
-};
 
 } // namespace
 
@@ -435,7 +409,7 @@ void Form1Test::pictureMissingEverywhere()
 }
 
 // How the working folder's formulas.gif is made unfit to show.
-enum class Breakage { NamedPipe, Folder, CutShort, OverSizeLimit };
+enum class Breakage { NamedPipe, DeviceLink, Folder, CutShort, OverSizeLimit };
 
 void Form1Test::brokenPictureFile_data()
 {
@@ -443,6 +417,7 @@ void Form1Test::brokenPictureFile_data()
     QTest::addColumn<qint64>("size"); // the bytes kept of the shipped picture when cut short
     const qint64 whole = QFileInfo(shippedPictures + "/formulas.gif").size();
     QTest::newRow("a named pipe") << Breakage::NamedPipe << qint64(0);
+    QTest::newRow("a link to a device") << Breakage::DeviceLink << qint64(0);
     QTest::newRow("a folder") << Breakage::Folder << qint64(0);
     QTest::newRow("cut in the header") << Breakage::CutShort << qint64(10);
     QTest::newRow("cut in the colour table") << Breakage::CutShort << qint64(40);
@@ -460,6 +435,7 @@ void Form1Test::brokenPictureFile()
     const QString path = working.Path("formulas.gif");
     switch (breakage) {
     case Breakage::NamedPipe: QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
+    case Breakage::DeviceLink: QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path)); break;
     case Breakage::Folder: QVERIFY(QDir().mkdir(path)); break;
     case Breakage::CutShort:
         working.Put(shippedPictures + "/formulas.gif", "formulas.gif");
