@@ -49,28 +49,16 @@ void MainFrameDesktopTest::initTestCase()
 void MainFrameDesktopTest::contextMenuInRussian()
 {
     selvan::MainFrameHarness h;
-    const std::unique_ptr<QMenu> menu(h.Child<QLineEdit>("edParam1")->createStandardContextMenu());
-    QStringList texts;
-    for (const QAction* action : menu->actions())
-        if (!action->isSeparator())
-            texts << action->text().section(QLatin1Char('\t'), 0, 0);
-    QCOMPARE(texts, QStringList({"&Отменить действие", "&Повторить действие", "&Вырезать", "&Копировать", "В&ставить",
-                        "Удалить", "Выделить всё"}));
+    QCOMPARE(ContextMenuTexts(*h.Child<QLineEdit>("edParam1")), RussianContextMenu);
 }
 
 // The solvers' message box keeps its one button "OK" under Qt's Russian texts.
 void MainFrameDesktopTest::messageBoxButton()
 {
-    QStringList buttons;
-    QTimer::singleShot(0, [&buttons] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        for (const QAbstractButton* button : box->buttons())
-            buttons << button->text();
-        box->accept();
-    });
+    SeenBox seen;
+    CloseNextMessageBox(seen);
     selvan::ShowMessage("пролет не может быть больше 1200 см");
-    QCOMPARE(buttons, QStringList({"OK"}));
+    QCOMPARE(seen.buttons, QStringList({"OK"}));
 }
 
 void MainFrameDesktopTest::windowIcon_data()
@@ -83,22 +71,12 @@ void MainFrameDesktopTest::windowIcon_data()
 void MainFrameDesktopTest::windowIcon()
 {
     QFETCH(bool, themeHasIcon);
-    const IconTheme theme(Qt::magenta, QStringLiteral("org.example.Selvan"));
-    const QTemporaryDir emptyTheme;
-    const QStringList searchPaths = QIcon::themeSearchPaths();
-    QIcon::setThemeSearchPaths({themeHasIcon ? theme.Path() : emptyTheme.path()});
-    QIcon::setThemeName(QStringLiteral("hicolor"));
+    const IconThemeInUse theme(themeHasIcon, Qt::magenta, QStringLiteral("org.example.Selvan"));
     const selvan::TMainFrame frame([](const std::string&) {});
-    // An icon's pixmap is taken through the same steps for what is shown and what is expected.
-    const auto pixels = [](const QIcon& icon) { return Comparable(icon.pixmap(QSize(48, 48), 1.0).toImage()); };
-    const QImage shown = pixels(frame.windowIcon());
-    const QImage aboutShown = pixels(frame.findChild<selvan::TAboutBox*>("AboutBox")->windowIcon());
-    QIcon::setThemeSearchPaths(searchPaths);
-
-    QImage expected(48, 48, QImage::Format_ARGB32);
-    expected.fill(Qt::magenta);
-    if (!themeHasIcon)
-        expected = pixels(QIcon(QStringLiteral(":/selvan/icons/48x48/apps/org.example.Selvan.png")));
+    const QImage shown = IconPixels(frame.windowIcon());
+    const QImage aboutShown = IconPixels(frame.findChild<selvan::TAboutBox*>("AboutBox")->windowIcon());
+    const QImage expected =
+        ExpectedIcon(themeHasIcon, Qt::magenta, QStringLiteral(":/selvan/icons/48x48/apps/org.example.Selvan.png"));
     QVERIFY(!expected.isNull());
     QCOMPARE(shown, expected);
     QCOMPARE(aboutShown, expected);

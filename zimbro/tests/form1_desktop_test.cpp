@@ -48,13 +48,7 @@ void Form1DesktopTest::initTestCase()
 void Form1DesktopTest::contextMenuInRussian()
 {
     Form1Harness harness;
-    const std::unique_ptr<QMenu> menu(harness.Box("Text1")->createStandardContextMenu());
-    QStringList texts;
-    for (const QAction* action : menu->actions())
-        if (!action->isSeparator())
-            texts << action->text().section(QLatin1Char('\t'), 0, 0);
-    QCOMPARE(texts, QStringList({"&Отменить действие", "&Повторить действие", "&Вырезать", "&Копировать", "В&ставить",
-                        "Удалить", "Выделить всё"}));
+    QCOMPARE(ContextMenuTexts(*harness.Box("Text1")), RussianContextMenu);
 }
 
 // The form's own message box keeps its one button "OK" under Qt's Russian texts.
@@ -63,19 +57,11 @@ void Form1DesktopTest::messageBoxButton()
     zimbro::Form1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QString title;
-    QStringList buttons;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        title = box->windowTitle();
-        for (const QAbstractButton* button : box->buttons())
-            buttons << button->text();
-        box->accept();
-    });
+    SeenBox seen;
+    CloseNextMessageBox(seen);
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
-    QCOMPARE(title, QStringLiteral("Нет исходных данных!"));
-    QCOMPARE(buttons, QStringList({"OK"}));
+    QCOMPARE(seen.title, QStringLiteral("Нет исходных данных!"));
+    QCOMPARE(seen.buttons, QStringList({"OK"}));
 }
 
 void Form1DesktopTest::windowIcon_data()
@@ -88,21 +74,11 @@ void Form1DesktopTest::windowIcon_data()
 void Form1DesktopTest::windowIcon()
 {
     QFETCH(bool, themeHasIcon);
-    const IconTheme theme(Qt::magenta, QStringLiteral("org.example.Zimbro"));
-    const QTemporaryDir emptyTheme;
-    const QStringList searchPaths = QIcon::themeSearchPaths();
-    QIcon::setThemeSearchPaths({themeHasIcon ? theme.Path() : emptyTheme.path()});
-    QIcon::setThemeName(QStringLiteral("hicolor"));
+    const IconThemeInUse theme(themeHasIcon, Qt::magenta, QStringLiteral("org.example.Zimbro"));
     const zimbro::Form1 form;
-    // An icon's pixmap is taken through the same steps for what is shown and what is expected.
-    const auto pixels = [](const QIcon& icon) { return Comparable(icon.pixmap(QSize(48, 48), 1.0).toImage()); };
-    const QImage shown = pixels(form.windowIcon());
-    QIcon::setThemeSearchPaths(searchPaths);
-
-    QImage expected(48, 48, QImage::Format_ARGB32);
-    expected.fill(Qt::magenta);
-    if (!themeHasIcon)
-        expected = pixels(QIcon(QStringLiteral(":/zimbro/icons/48x48/apps/org.example.Zimbro.png")));
+    const QImage shown = IconPixels(form.windowIcon());
+    const QImage expected =
+        ExpectedIcon(themeHasIcon, Qt::magenta, QStringLiteral(":/zimbro/icons/48x48/apps/org.example.Zimbro.png"));
     QVERIFY(!expected.isNull());
     QCOMPARE(shown, expected);
 }
