@@ -19,22 +19,16 @@ private slots:
         QTest::addColumn<QString>("second");
         const int span = selvan::pkSpan, height = selvan::pkHeight, arc = selvan::pkArcLength,
                   radius = selvan::pkBendRadius, angle = selvan::pkTangentAngle;
-        QTest::newRow("largest span and height") << span << height << "1e308"
-                                                 << "1e307";
-        QTest::newRow("subnormal span and height") << span << height << "1e-308"
-                                                   << "1e-309";
-        QTest::newRow("height vanishing against the span") << span << height << "1e300"
-                                                           << "1e-300";
-        QTest::newRow("angle too small for its cosine") << height << angle << "1"
-                                                        << "1e-12";
-        QTest::newRow("radius whose arc overflows") << radius << angle << "1e308"
-                                                    << "90";
-        QTest::newRow("arc far longer than the span") << span << arc << "1e-300"
-                                                      << "1e300";
-        QTest::newRow("negative largest values") << arc << radius << "-1.7e308"
-                                                 << "-1.7e308";
-        QTest::newRow("smallest subnormal radius") << height << radius << "4.9e-324"
-                                                   << "4.9e-324";
+        // clang-format off
+        QTest::newRow("largest span and height") << span << height << "1e308" << "1e307";
+        QTest::newRow("subnormal span and height") << span << height << "1e-308" << "1e-309";
+        QTest::newRow("height vanishing against the span") << span << height << "1e300" << "1e-300";
+        QTest::newRow("angle too small for its cosine") << height << angle << "1" << "1e-12";
+        QTest::newRow("radius whose arc overflows") << radius << angle << "1e308" << "90";
+        QTest::newRow("arc far longer than the span") << span << arc << "1e-300" << "1e300";
+        QTest::newRow("negative largest values") << arc << radius << "-1.7e308" << "-1.7e308";
+        QTest::newRow("smallest subnormal radius") << height << radius << "4.9e-324" << "4.9e-324";
+        // clang-format on
     }
     void extremeEntries()
     {

@@ -50,10 +50,10 @@ private slots:
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("span");
         QTest::addColumn<QString>("height");
-        QTest::newRow("point locale") << PointLocale << "500.00"
-                                      << "125.00";
-        QTest::newRow("comma locale") << CommaLocale << "500,00"
-                                      << "125,00";
+        // clang-format off
+        QTest::newRow("point locale") << PointLocale << "500.00" << "125.00";
+        QTest::newRow("comma locale") << CommaLocale << "500,00" << "125,00";
+        // clang-format on
     }
     void startState()
     {
@@ -203,15 +203,16 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("message");
-        QTest::newRow("height above half the span") << int(selvan::pkSpan) << int(selvan::pkHeight) << "500"
-                                                    << "300"
-                                                    << "Высота арки должна быть меньше либо равна 1/2 пролета арки.";
-        QTest::newRow("angle above 90 degrees") << int(selvan::pkTangentAngle) << int(selvan::pkBendRadius) << "120"
-                                                << "300"
-                                                << "Угол касательной должен быть >0 и <=90 градусам.";
-        QTest::newRow("equal kinds") << int(selvan::pkSpan) << int(selvan::pkSpan) << "10"
-                                     << "20"
-                                     << "По одному параметру считать нельзя!";
+        // clang-format off
+        QTest::newRow("height above half the span")
+            << int(selvan::pkSpan) << int(selvan::pkHeight) << "500" << "300"
+            << "Высота арки должна быть меньше либо равна 1/2 пролета арки.";
+        QTest::newRow("angle above 90 degrees")
+            << int(selvan::pkTangentAngle) << int(selvan::pkBendRadius) << "120" << "300"
+            << "Угол касательной должен быть >0 и <=90 градусам.";
+        QTest::newRow("equal kinds")
+            << int(selvan::pkSpan) << int(selvan::pkSpan) << "10" << "20" << "По одному параметру считать нельзя!";
+        // clang-format on
     }
     void refusal()
     {
@@ -244,38 +245,16 @@ private slots:
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("firstAfter");
         QTest::addColumn<QString>("secondAfter");
-        QTest::newRow("letters, second not examined") << "abc"
-                                                      << "xyz"
-                                                      << ""
-                                                      << "xyz";
-        QTest::newRow("empty first") << ""
-                                     << "125"
-                                     << ""
-                                     << "125";
-        QTest::newRow("other separator") << "12,5"
-                                         << "125"
-                                         << ""
-                                         << "125";
-        QTest::newRow("beyond the double range") << "1e400"
-                                                 << "125"
-                                                 << ""
-                                                 << "125";
-        QTest::newRow("infinity word") << "inf"
-                                       << "125"
-                                       << ""
-                                       << "125";
-        QTest::newRow("not-a-number word") << "nan"
-                                           << "125"
-                                           << ""
-                                           << "125";
-        QTest::newRow("hexadecimal") << "0x10"
-                                     << "125"
-                                     << ""
-                                     << "125";
-        QTest::newRow("second entry") << "600"
-                                      << "abc"
-                                      << "600"
-                                      << "";
+        // clang-format off
+        QTest::newRow("letters, second not examined") << "abc" << "xyz" << "" << "xyz";
+        QTest::newRow("empty first") << "" << "125" << "" << "125";
+        QTest::newRow("other separator") << "12,5" << "125" << "" << "125";
+        QTest::newRow("beyond the double range") << "1e400" << "125" << "" << "125";
+        QTest::newRow("infinity word") << "inf" << "125" << "" << "125";
+        QTest::newRow("not-a-number word") << "nan" << "125" << "" << "125";
+        QTest::newRow("hexadecimal") << "0x10" << "125" << "" << "125";
+        QTest::newRow("second entry") << "600" << "abc" << "600" << "";
+        // clang-format on
     }
     void conversionFailure()
     {

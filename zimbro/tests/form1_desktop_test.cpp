@@ -143,12 +143,13 @@ void Form1DesktopTest::sharpPictures_data()
     const QString broken = testPictures + "/broken.gif";
     const QString shippedPlain = shippedPictures + "/formulas.gif";
     const QString shippedSharp = shippedPictures + "/formulas@2x.gif";
+    // clang-format off
     QTest::newRow("both in the working folder") << red << sharp << red << sharp;
     QTest::newRow("only the plain file in the working folder") << red << "" << red << red;
     QTest::newRow("only the sharp file in the working folder") << "" << sharp << shippedPlain << sharp;
     QTest::newRow("a broken sharp file in the working folder") << red << broken << red << red;
-    QTest::newRow("the shipped pictures") << ""
-                                          << "" << shippedPlain << shippedSharp;
+    QTest::newRow("the shipped pictures") << "" << "" << shippedPlain << shippedSharp;
+    // clang-format on
 }
 
 void Form1DesktopTest::sharpPictures()

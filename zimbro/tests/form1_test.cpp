@@ -256,42 +256,43 @@ void Form1Test::keyFilter_data()
         events.addKeyClicks(keys);
         return events;
     };
-    QTest::newRow("1 2 point 5") << "Text1" << typed("12.5") << "125"
-                                 << "";
-    QTest::newRow("minus and 7") << "Text2" << typed("-7") << "7"
-                                 << "";
-    QTest::newRow("letters, blanks, commas") << "Text1" << typed("a b,c 4") << "4"
-                                             << "ЖЯ٣";
-    QTest::newRow("21 digits in Text1") << "Text1" << typed("123456789012345678901") << "12345678901234567890"
-                                        << "";
-    QTest::newRow("21 digits in Text2") << "Text2" << typed("999999999999999999998") << "99999999999999999999"
-                                        << "";
+    // clang-format off
+    QTest::newRow("1 2 point 5") << "Text1" << typed("12.5") << "125" << "";
+    QTest::newRow("minus and 7") << "Text2" << typed("-7") << "7" << "";
+    QTest::newRow("letters, blanks, commas") << "Text1" << typed("a b,c 4") << "4" << "ЖЯ٣";
+    QTest::newRow("21 digits in Text1") << "Text1" << typed("123456789012345678901") << "12345678901234567890" << "";
+    QTest::newRow("21 digits in Text2") << "Text2" << typed("999999999999999999998") << "99999999999999999999" << "";
+    // clang-format on
 
     QTestEventList backspace = typed("123");
     backspace.addKeyClick(Qt::Key_Backspace);
-    QTest::newRow("backspace") << "Text1" << backspace << "12"
-                               << "";
+    // clang-format off
+    QTest::newRow("backspace") << "Text1" << backspace << "12" << "";
+    // clang-format on
     QTestEventList editing = typed("123");
     editing.addKeyClick(Qt::Key_Left);
     editing.addKeyClick(Qt::Key_Left);
     editing.addKeyClick(Qt::Key_Delete);
     editing.addKeyClick(Qt::Key_Home);
     editing.addKeyClick(Qt::Key_9);
-    QTest::newRow("arrows, Delete and Home still edit") << "Text2" << editing << "913"
-                                                        << "";
+    // clang-format off
+    QTest::newRow("arrows, Delete and Home still edit") << "Text2" << editing << "913" << "";
+    // clang-format on
     QTestEventList pasteKeys = typed("1");
     pasteKeys.addKeyClick(Qt::Key_V, Qt::ControlModifier);
     pasteKeys.addKeyClick(Qt::Key_Insert, Qt::ShiftModifier);
-    QTest::newRow("paste keys in Text1") << "Text1" << pasteKeys << "1"
-                                         << "";
+    // clang-format off
+    QTest::newRow("paste keys in Text1") << "Text1" << pasteKeys << "1" << "";
+    // clang-format on
 
     QTestEventList everything = typed("1234 abc.-");
     everything.addKeyClick(Qt::Key_Return);
     everything.addKeyClick(Qt::Key_Backspace);
     everything.addKeyClick(Qt::Key_V, Qt::ControlModifier);
+    // clang-format off
     for (const char* result : {"Text3", "Text4", "Text5", "Text6"})
-        QTest::newRow(result) << result << everything << ""
-                              << "Ж7";
+        QTest::newRow(result) << result << everything << "" << "Ж7";
+    // clang-format on
 }
 
 void Form1Test::keyFilter()
@@ -359,11 +360,12 @@ void Form1Test::pictureSwitch_data()
     const QString broken = testPictures + "/broken.gif";
     const QString formulas = shippedPictures + "/formulas.gif";
     const QString picture = shippedPictures + "/picture.gif";
+    // clang-format off
     QTest::newRow("files in the working folder") << red << blue << red << blue;
-    QTest::newRow("no files in the working folder") << ""
-                                                    << "" << formulas << picture;
+    QTest::newRow("no files in the working folder") << "" << "" << formulas << picture;
     QTest::newRow("unreadable files in the working folder") << broken << broken << formulas << picture;
     QTest::newRow("only the formulas in the working folder") << red << "" << red << picture;
+    // clang-format on
 }
 
 void Form1Test::pictureSwitch()

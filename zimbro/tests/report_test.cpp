@@ -101,8 +101,9 @@ void ReportTest::checks_data()
         form.Type("Text1", "1000");
         form.Type("Text2", "100");
     }) << errorTitle << calculateText;
-    QTest::newRow("good calculation") << Scenario(good) << ""
-                                      << "";
+    // clang-format off
+    QTest::newRow("good calculation") << Scenario(good) << "" << "";
+    // clang-format on
     // The report belongs to the figures it was calculated from.
     QTest::newRow("inputs cleared after a good calculation") << Scenario([good](Form1Harness& form) {
         good(form);
@@ -215,16 +216,16 @@ void ReportTest::reportLines_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("a, h 1000, 100") << 0 << "1000"
-                                    << "100" << ReportFor("56", "1026", "1300", "1000", "100");
-    QTest::newRow("a, h 4, 1: a radius of 2.5 prints as 2") << 0 << "4"
-                                                            << "1" << ReportFor("72", "5", "2", "4", "1");
-    QTest::newRow("a, b 1000, 600: the computed height") << 1 << "1000"
-                                                         << "600" << ReportFor("79", "1271", "543", "1000", "332");
-    QTest::newRow("b, h 1000, 600: the computed chord") << 2 << "1000"
-                                                        << "600" << ReportFor("82", "2145", "833", "1600", "600");
-    QTest::newRow("R, h 500, 100: the radius computed back") << 3 << "500"
-                                                             << "100" << ReportFor("63", "644", "500", "600", "100");
+    // clang-format off
+    QTest::newRow("a, h 1000, 100") << 0 << "1000" << "100" << ReportFor("56", "1026", "1300", "1000", "100");
+    QTest::newRow("a, h 4, 1: a radius of 2.5 prints as 2") << 0 << "4" << "1" << ReportFor("72", "5", "2", "4", "1");
+    QTest::newRow("a, b 1000, 600: the computed height") << 1 << "1000" << "600"
+                                                         << ReportFor("79", "1271", "543", "1000", "332");
+    QTest::newRow("b, h 1000, 600: the computed chord") << 2 << "1000" << "600"
+                                                        << ReportFor("82", "2145", "833", "1600", "600");
+    QTest::newRow("R, h 500, 100: the radius computed back") << 3 << "500" << "100"
+                                                             << ReportFor("63", "644", "500", "600", "100");
+    // clang-format on
 }
 
 void ReportTest::reportLines()
