@@ -297,13 +297,9 @@ void TMainFrame::btnCalculateClick()
 
 void TMainFrame::ShowQuantity(const QComboBox& list, QLineEdit& entry) const
 {
-    switch (static_cast<TArchParam>(list.currentIndex())) {
-    case pkSpan: entry.setText(Shown(Arch.Span)); break;
-    case pkHeight: entry.setText(Shown(Arch.Height)); break;
-    case pkArcLength: entry.setText(Shown(Arch.ArcLength)); break;
-    case pkBendRadius: entry.setText(Shown(Arch.BendRadius)); break;
-    case pkTangentAngle: entry.setText(Shown(InDegrees(Arch.TangentAngle))); break;
-    }
+    const auto kind = static_cast<TArchParam>(list.currentIndex());
+    const double value = Arch.*FieldOf(kind);
+    entry.setText(Shown(kind == pkTangentAngle ? InDegrees(value) : value));
 }
 
 void TMainFrame::cmbParam1Change()

@@ -55,15 +55,12 @@ std::string Separator()
     return QLocale().decimalPoint().toStdString();
 }
 
-long double QuantityOf(const ArchState& arch, int kind)
+// A kind's value as its entry shows it, the angle in degrees.
+long double QuantityOf(const ArchState& arch, int index)
 {
-    switch (kind) {
-    case pkSpan: return arch.Span;
-    case pkHeight: return arch.Height;
-    case pkArcLength: return arch.ArcLength;
-    case pkBendRadius: return arch.BendRadius;
-    default: return InDegrees(arch.TangentAngle);
-    }
+    const auto kind = static_cast<TArchParam>(index);
+    const double value = arch.*FieldOf(kind);
+    return kind == pkTangentAngle ? InDegrees(value) : value;
 }
 
 bool IsPureRed(QRgb pixel)
