@@ -53,7 +53,7 @@ Widget* Place(QWidget* parent, const char* name, QRect geometry, Arguments&&... 
     return widget;
 }
 
-// Rows of an open list as high as the classic list's items, whatever the style.
+// Rows of an open list ListItemHeight high whatever the style, so that the open list has one size everywhere.
 class ListRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -81,9 +81,9 @@ bool IsWheelOverUnfocusedList(QObject* watched, const QEvent& event)
     return list != nullptr && event.type() == QEvent::Wheel && !list->hasFocus();
 }
 
-// Enter and keypad Enter press a focused button as Space does, so that a value
-// typed on the keypad is calculated without leaving it; held down, the key
-// presses it once, for one calculation per press.
+// Enter and keypad Enter press a focused button as Space does, so that the key
+// that confirms elsewhere confirms here too; held down, the key presses it
+// once, one calculation per press.
 bool PressesButton(const QEvent& event)
 {
     if (event.type() != QEvent::KeyPress)
