@@ -69,18 +69,6 @@ bool Near(long double actual, long double expected, long double tolerance)
     return std::fabs(actual - expected) <= tolerance;
 }
 
-double& FieldOf(ArchState& state, TArchParam kind)
-{
-    switch (kind) {
-    case pkSpan: return state.Span;
-    case pkHeight: return state.Height;
-    case pkArcLength: return state.ArcLength;
-    case pkBendRadius: return state.BendRadius;
-    case pkTangentAngle: break;
-    }
-    return state.TangentAngle;
-}
-
 bool IsPair(TArchParam first, TArchParam second, TArchParam a, TArchParam b)
 {
     return (first == a && second == b) || (first == b && second == a);
@@ -90,7 +78,7 @@ bool IsPair(TArchParam first, TArchParam second, TArchParam a, TArchParam b)
 void RequireGivenKept(ArchState state, TArchParam kind, double value)
 {
     if (kind != pkTangentAngle) {
-        Require(FieldOf(state, kind) == value, "a given length was not kept", state);
+        Require(state.*FieldOf(kind) == value, "a given length was not kept", state);
         return;
     }
     const long double radians = value / 180.0L * Pi;

@@ -45,6 +45,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     archIMG = PlaceLabel(this, "archIMG", {8, 8});
     archIMG->resize(105, 97);
+    archIMG->setAccessibleName(QStringLiteral("арочный навес"));
     lbAbout = PlaceBoldLabel(this, "lbAbout", {120, 8});
     lbURL = PlaceBoldLabel(this, "lbURL", {120, 88});
     lbURL->setText(QStringLiteral(ARCH_HOME_HOST));

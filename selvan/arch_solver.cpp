@@ -196,13 +196,6 @@ Solver SolverOf(TArchParam first, TArchParam second)
     return nullptr;
 }
 
-double ArchState::*FieldOf(TArchParam kind)
-{
-    constexpr double ArchState::*Fields[] = {&ArchState::Span, &ArchState::Height, &ArchState::ArcLength,
-        &ArchState::BendRadius, &ArchState::TangentAngle};
-    return Fields[kind];
-}
-
 } // namespace
 
 void SolveSpanHeight(ArchState& state, bool& calculated, const MessageReporter& report)
@@ -357,6 +350,13 @@ void SolveRadiusAngle(ArchState& state, bool& calculated, const MessageReporter&
                         Store(solved.Span, SpanOf(solved.TangentAngle, radius)) &&
                         Store(solved.Height, HeightFromSpan(solved.Span, radius));
     Commit(state, solved, stored, calculated, report);
+}
+
+double ArchState::*FieldOf(TArchParam kind)
+{
+    constexpr double ArchState::*Fields[] = {&ArchState::Span, &ArchState::Height, &ArchState::ArcLength,
+        &ArchState::BendRadius, &ArchState::TangentAngle};
+    return Fields[kind];
 }
 
 void SaveState(const ArchState& state, SavedState& saved)

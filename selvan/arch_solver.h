@@ -25,6 +25,11 @@ struct ArchState {
     friend bool operator==(const ArchState&, const ArchState&) = default;
 };
 
+// The field that holds a kind's value: a length in cm, or the tangent angle
+// (in degrees while an entered angle waits for its solver, else in radians).
+// `kind` is one of the five.
+double ArchState::*FieldOf(TArchParam kind);
+
 // Shows one message (UTF-8) and returns once the user has dismissed it.
 using MessageReporter = std::function<void(const std::string& text)>;
 

@@ -8,7 +8,7 @@ class QPainter;
 
 namespace selvan {
 
-// Draws planned sketch operations with the classic canvas semantics:
+// Draws planned sketch operations with the semantics the plan's coordinates are worked out for:
 // rectangles without their right and bottom edge, arcs running
 // counter-clockwise between two rays, lines without their end point, text
 // placed by the top-left of its cell, and a solid brush painting the gaps of

@@ -53,7 +53,7 @@ Widget* Place(QWidget* parent, const char* name, QRect geometry, Arguments&&... 
     return widget;
 }
 
-// Rows of an open list as high as the classic list's items, whatever the style.
+// Rows of an open list ListItemHeight high whatever the style, so that the open list has one size everywhere.
 class ListRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -81,14 +81,26 @@ bool IsWheelOverUnfocusedList(QObject* watched, const QEvent& event)
     return list != nullptr && event.type() == QEvent::Wheel && !list->hasFocus();
 }
 
-// Enter and keypad Enter press a focused button, as on the desktop the program
-// comes from; held down, the key presses it once.
+// Enter and keypad Enter press a focused button as Space does, so that the key
+// that confirms elsewhere confirms here too; held down, the key presses it
+// once, one calculation per press.
 bool PressesButton(const QEvent& event)
 {
     if (event.type() != QEvent::KeyPress)
         return false;
     const auto& key = static_cast<const QKeyEvent&>(event);
     return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !key.isAutoRepeat();
+}
+
+// The keypad's decimal key, which types the point or the comma of the keyboard
+// layout; under a layout of another locale than the user's that text would not
+// convert, and the entry would be emptied.
+bool IsKeypadDecimal(const QEvent& event)
+{
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    return key.modifiers() == Qt::KeypadModifier && (key.key() == Qt::Key_Period || key.key() == Qt::Key_Comma);
 }
 
 // The program's own icon in every size it ships in, for a desktop whose theme lacks it.
@@ -160,15 +172,17 @@ void TMainFrame::CreateControls()
     connect(cmbParam1, &QComboBox::activated, this, &TMainFrame::cmbParam1Change);
     connect(cmbParam2, &QComboBox::activated, this, &TMainFrame::cmbParam2Change);
     connect(btnCalculate, &QPushButton::clicked, this, &TMainFrame::btnCalculateClick);
-    for (QObject* watched : std::initializer_list<QObject*>{cmbParam1, cmbParam2, cmbThickness, btnCalculate})
+    for (QObject* watched :
+        std::initializer_list<QObject*>{cmbParam1, cmbParam2, cmbThickness, btnCalculate, edParam1, edParam2})
         watched->installEventFilter(this);
 }
 
 // What a screen reader says for each control: a list by the heading above it
 // and its row, an entry by the quantity chosen in the list beside it; the
 // button speaks its caption. Where Qt names a list by its chosen item (Linux),
-// the heading reaches it as its label instead, for the two lists right under one.
-// The sketch is described by the result text.
+// a label reaches it instead: the heading right above the first list and the
+// thickness list, and, since a label stands for one control only, an unseen
+// label with its name for the second list. The sketch is described by the result text.
 void TMainFrame::NameControls()
 {
     cmbParam1->setAccessibleName(cpParams->text() + QStringLiteral(" 1"));
@@ -176,6 +190,9 @@ void TMainFrame::NameControls()
     cmbThickness->setAccessibleName(cpThick->text());
     cpParams->setBuddy(cmbParam1);
     cpThick->setBuddy(cmbThickness);
+    auto* secondListLabel = Place<QLabel>(ClientArea, "cpParams2", {}, cmbParam2->accessibleName());
+    secondListLabel->hide();
+    secondListLabel->setBuddy(cmbParam2);
     ClientArea->setAccessibleName(QStringLiteral("эскиз арки"));
     const std::pair<QComboBox*, QLineEdit*> pairs[] = {{cmbParam1, edParam1}, {cmbParam2, edParam2}};
     for (const auto& pair : pairs) {
@@ -231,6 +248,10 @@ bool TMainFrame::eventFilter(QObject* watched, QEvent* event)
         btnCalculate->click();
         return true;
     }
+    if ((watched == edParam1 || watched == edParam2) && IsKeypadDecimal(*event)) {
+        static_cast<QLineEdit*>(watched)->insert(QString::fromStdString(Separator()));
+        return true;
+    }
     if (watched != ClientArea || event->type() != QEvent::Paint)
         return QMainWindow::eventFilter(watched, event);
     FormPaint();
@@ -276,13 +297,9 @@ void TMainFrame::btnCalculateClick()
 
 void TMainFrame::ShowQuantity(const QComboBox& list, QLineEdit& entry) const
 {
-    switch (static_cast<TArchParam>(list.currentIndex())) {
-    case pkSpan: entry.setText(Shown(Arch.Span)); break;
-    case pkHeight: entry.setText(Shown(Arch.Height)); break;
-    case pkArcLength: entry.setText(Shown(Arch.ArcLength)); break;
-    case pkBendRadius: entry.setText(Shown(Arch.BendRadius)); break;
-    case pkTangentAngle: entry.setText(Shown(InDegrees(Arch.TangentAngle))); break;
-    }
+    const auto kind = static_cast<TArchParam>(list.currentIndex());
+    const double value = Arch.*FieldOf(kind);
+    entry.setText(Shown(kind == pkTangentAngle ? InDegrees(value) : value));
 }
 
 void TMainFrame::cmbParam1Change()

@@ -82,7 +82,7 @@ const char* ChordHeightRefusal(double a, double h)
     return nullptr;
 }
 
-// The 'а' that opens the last two messages is Cyrillic, as the users have always seen it.
+// The 'а' that opens the last two messages is Cyrillic, not Latin: the texts are fixed letter for letter.
 const char* ChordHypotenuseRefusal(double a, double b)
 {
     if (a == 0)

@@ -20,7 +20,8 @@
 namespace zimbro {
 namespace {
 
-// The layout is kept in twips, as the form was drawn: 15 twips to a pixel at 96 dpi.
+// The layout is kept in twips (1/1440 inch) and turned into pixels in one place,
+// so that every control rounds alike: 15 twips to a pixel at 96 dpi.
 struct Twips {
     int left, top, width, height;
 };
@@ -39,8 +40,8 @@ template <typename Control> Control* Place(Control* control, const char* name, T
     return control;
 }
 
-// A list box in which, as in the classic one, an item can be chosen but never unchosen:
-// Ctrl+click or Ctrl+Space on the chosen item would otherwise leave no mode at all.
+// A list box in which an item can be chosen but never unchosen: Ctrl+click or
+// Ctrl+Space on the chosen item would otherwise leave no mode at all.
 class ModeList : public QListWidget {
 public:
     using QListWidget::QListWidget;
@@ -111,8 +112,9 @@ int TypedCharacter(const QKeyEvent& event)
     return text.isEmpty() ? 0 : text.at(0).unicode();
 }
 
-// Enter and keypad Enter press a focused button, as on the desktop the form was
-// drawn for; held down, the key presses it once.
+// Enter and keypad Enter press a focused button as Space does, so that the key
+// that confirms elsewhere confirms here too; held down, the key presses it
+// once, one press of the button per press of the key.
 bool PressesButton(const QEvent& event)
 {
     if (event.type() != QEvent::KeyPress)

@@ -48,16 +48,17 @@ void ExpectQuantities(const ArchState& arch, const Quantities& expected, double 
     EXPECT_EQ(arch.ComplementAngle, static_cast<double>(HalfPi - arch.TangentAngle));
 }
 
+// The default arch as a request gives its values, the angle in degrees.
+constexpr ArchState DefaultGiven{.ComplementAngle = 0,
+    .Height = DefaultHeight,
+    .Span = DefaultSpan,
+    .TangentAngle = DefaultAngle * DegreesPerRadian,
+    .ArcLength = DefaultArc,
+    .BendRadius = DefaultRadius};
+
 double DefaultValueOf(TArchParam kind)
 {
-    switch (kind) {
-    case pkSpan: return DefaultSpan;
-    case pkHeight: return DefaultHeight;
-    case pkArcLength: return DefaultArc;
-    case pkBendRadius: return DefaultRadius;
-    case pkTangentAngle: return DefaultAngle * DegreesPerRadian;
-    }
-    return NAN;
+    return DefaultGiven.*FieldOf(kind);
 }
 
 TEST(ArchSolver, DefaultArchAtWindowCreation)
@@ -208,7 +209,7 @@ TEST(ArchSolver, SearchesGiveTheExactArch)
         digits(window.state.TangentAngle, c.angle, "tangent angle");
         digits(window.state.BendRadius, c.radius, "bend radius");
         digits(window.state.*c.third, c.thirdValue, "third quantity");
-        EXPECT_EQ(c.given == pkSpan ? window.state.Span : window.state.Height, c.givenValue);
+        EXPECT_EQ(window.state.*FieldOf(c.given), c.givenValue);
         EXPECT_EQ(window.state.ArcLength, c.arc);
     }
 }

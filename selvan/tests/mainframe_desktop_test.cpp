@@ -17,12 +17,14 @@
 
 // What a desktop user expects of the windows whatever the program computes:
 // Qt's texts in Russian, the icon, the About box's place, Enter on the button,
-// lists that the wheel leaves alone without the focus, and names for a screen reader.
+// the keypad's decimal key, lists that the wheel leaves alone without the focus,
+// and names for a screen reader.
 class MainFrameDesktopTest : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void contextMenuInRussian();
     void messageBoxButton();
     void windowIcon_data();
@@ -31,9 +33,12 @@ private slots:
     void enterPressesFocusedButton_data();
     void enterPressesFocusedButton();
     void heldEnterPressesOnce();
+    void keypadDecimalKey_data();
+    void keypadDecimalKey();
     void wheelOverList_data();
     void wheelOverList();
     void accessibleNames();
+    void aboutPictureName();
     void sketchDescription();
 
 private:
@@ -42,7 +47,6 @@ private:
 
 void MainFrameDesktopTest::initTestCase()
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(selvan::InstallQtRussian(qtTexts));
 }
 
@@ -139,6 +143,46 @@ void MainFrameDesktopTest::heldEnterPressesOnce()
     QCOMPARE(clicks.count(), 1);
 }
 
+void MainFrameDesktopTest::keypadDecimalKey_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("typed");
+    const QLocale point(QLocale::English, QLocale::UnitedStates);
+    const QLocale comma(QLocale::Russian, QLocale::Russia);
+    const Qt::KeyboardModifiers keypad(Qt::KeypadModifier);
+    // clang-format off
+    QTest::newRow("comma locale, keypad point") << comma << "edParam1" << int(Qt::Key_Period) << keypad << "12,5";
+    QTest::newRow("comma locale, keypad comma") << comma << "edParam2" << int(Qt::Key_Comma) << keypad << "12,5";
+    QTest::newRow("point locale, keypad comma") << point << "edParam2" << int(Qt::Key_Comma) << keypad << "12.5";
+    QTest::newRow("point locale, keypad point") << point << "edParam1" << int(Qt::Key_Period) << keypad << "12.5";
+    QTest::newRow("comma locale, main point key") << comma << "edParam1" << int(Qt::Key_Period) << Qt::KeyboardModifiers() << "12.5";
+    QTest::newRow("point locale, main comma key") << point << "edParam2" << int(Qt::Key_Comma) << Qt::KeyboardModifiers() << "12,5";
+    // clang-format on
+}
+
+// The keypad's decimal key types the locale's separator whatever the keyboard
+// layout puts on it; the main keys type what they show.
+void MainFrameDesktopTest::keypadDecimalKey()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, entry);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, typed);
+    QLocale::setDefault(locale);
+    selvan::MainFrameHarness h;
+    auto* edit = h.Child<QLineEdit>(qPrintable(entry));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("12"));
+    QTest::keyClick(edit, Qt::Key(key), modifiers);
+    QTest::keyClick(edit, Qt::Key_5, modifiers);
+    QCOMPARE(edit->text(), typed);
+}
+
 void MainFrameDesktopTest::wheelOverList_data()
 {
     QTest::addColumn<QString>("list");
@@ -197,7 +241,15 @@ void MainFrameDesktopTest::accessibleNames()
         return relations.isEmpty() ? QString() : relations.first().first->text(QAccessible::Name);
     };
     QCOMPARE(label("cmbParam1"), QStringLiteral("величина"));
+    QCOMPARE(label("cmbParam2"), QStringLiteral("величина 2"));
     QCOMPARE(label("cmbThickness"), QStringLiteral("толщина / критический радиус"));
+}
+
+void MainFrameDesktopTest::aboutPictureName()
+{
+    selvan::MainFrameHarness h;
+    auto* picture = h.Frame.findChild<selvan::TAboutBox*>("AboutBox")->findChild<QLabel*>("archIMG");
+    QCOMPARE(QAccessible::queryAccessibleInterface(picture)->text(QAccessible::Name), QStringLiteral("арочный навес"));
 }
 
 // The sketch says what the result box says, after a calculation and after a refusal alike.

@@ -4,7 +4,8 @@
 
 using selvan::MainFrameHarness;
 
-// Whatever is typed, the window keeps a finite arch and still paints.
+// Whatever is typed, the window keeps a finite arch and paints the sketch of
+// the arch it holds, its red arch included.
 class MainFrameExtremeTest : public QObject {
     Q_OBJECT
 
@@ -41,8 +42,8 @@ private slots:
         h.Choose("cmbParam2", secondKind);
         h.Calculate(first, second);
         QVERIFY(selvan::AllFinite(h.Frame.CurrentArch()));
-        QVERIFY(selvan::AllFinite(h.Frame.DisplayedArch()));
-        QVERIFY(!h.ClientArea()->grab().isNull());
+        QVERIFY(h.Frame.DisplayedArch() == h.Frame.CurrentArch());
+        h.CheckSketchOf(h.Frame.CurrentArch());
         QVERIFY(!h.Result().contains("NAN") && !h.Result().contains("INF"));
     }
 };

@@ -3,7 +3,6 @@
 // pasted entries, the calculate button, the menu, stray clicks and tabbing.
 // After every action the window must show the arch it holds, hold no NaN or
 // infinity, and a refused calculation must leave everything as it was.
-#include "canvas.h"
 #include "mainframe_harness.h"
 #include "number_text.h"
 #include "sketch_plan.h"
@@ -12,11 +11,8 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QFontInfo>
 #include <QLocale>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPixmap>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -33,8 +29,6 @@ constexpr quint32 Seed = 20261222;
 constexpr long double HalfPi = 1.5707963267948966193L;
 // How often the sketch is rendered and looked at, besides after every accepted calculation.
 constexpr int RenderEvery = 200;
-// The controls start at y = 160; above them lies the sketch.
-constexpr int SketchAreaHeight = 160;
 
 // What a user may type or paste: numbers with either separator, exponents, signs,
 // letters, magnitudes beyond the double range and nothing at all.
@@ -50,25 +44,12 @@ bool SameBits(const ArchState& a, const ArchState& b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-std::string Separator()
+// A kind's value as its entry shows it, the angle in degrees.
+long double QuantityOf(const ArchState& arch, int index)
 {
-    return QLocale().decimalPoint().toStdString();
-}
-
-long double QuantityOf(const ArchState& arch, int kind)
-{
-    switch (kind) {
-    case pkSpan: return arch.Span;
-    case pkHeight: return arch.Height;
-    case pkArcLength: return arch.ArcLength;
-    case pkBendRadius: return arch.BendRadius;
-    default: return InDegrees(arch.TangentAngle);
-    }
-}
-
-bool IsPureRed(QRgb pixel)
-{
-    return qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+    const auto kind = static_cast<TArchParam>(index);
+    const double value = arch.*FieldOf(kind);
+    return kind == pkTangentAngle ? InDegrees(value) : value;
 }
 
 // Closes the modal dialog that the next action opens, once its own message loop runs.
@@ -97,7 +78,7 @@ public:
         h.WhileMessageOpen = [this] {
             QVERIFY2(SameBits(h.Frame.DisplayedArch(), before), "a half-stored request is shown");
             if (Pick(8) == 0)
-                RenderAndCheckSketch(before);
+                h.CheckSketchOf(before);
         };
     }
 
@@ -121,32 +102,8 @@ public:
         CheckShown();
     }
 
-    // The sketch area above the controls must be exactly the sketch of the arch the window holds,
-    // and show its red arch, however flat or tall.
-    void RenderAndCheckSketch() { RenderAndCheckSketch(h.Frame.CurrentArch()); }
-
-    void RenderAndCheckSketch(const ArchState& arch)
-    {
-        QWidget* area = h.ClientArea();
-        const QRect sketchArea(0, 0, area->width(), SketchAreaHeight);
-        const QImage shown = area->grab(sketchArea).toImage().convertToFormat(QImage::Format_RGB32);
-        QPixmap expected(sketchArea.size());
-        expected.fill(area->palette().color(QPalette::Button));
-        {
-            QPainter painter(&expected);
-            painter.setFont(area->font());
-            const SketchPlan plan = PlanSketch(arch, SketchLayout{},
-                {.ClientWidth = area->width(), .FontHeight = QFontInfo(area->font()).pixelSize()}, Separator());
-            ReplaySketch(painter, plan.Ops);
-        }
-        QVERIFY2(shown == expected.toImage().convertToFormat(QImage::Format_RGB32),
-            "the sketch is not the one of the arch");
-        bool red = false;
-        for (int y = 0; y < shown.height() && !red; ++y)
-            for (int x = 0; x < shown.width() && !red; ++x)
-                red = IsPureRed(shown.pixel(x, y));
-        QVERIFY2(red, "the sketch shows no arch");
-    }
+    // The sketch of the arch the window holds.
+    void RenderAndCheckSketch() { h.CheckSketchOf(h.Frame.CurrentArch()); }
 
 private:
     int Pick(int count) { return static_cast<int>(random.bounded(count)); }

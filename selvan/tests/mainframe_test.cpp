@@ -11,6 +11,8 @@
 
 #include <memory>
 
+using selvan::AnyPixel;
+using selvan::IsRed;
 using selvan::MainFrameHarness;
 
 namespace {
@@ -18,23 +20,9 @@ namespace {
 const QLocale PointLocale(QLocale::English, QLocale::UnitedStates);
 const QLocale CommaLocale(QLocale::Russian, QLocale::Russia);
 
-bool IsRed(QRgb pixel)
-{
-    return qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
-}
-
 bool IsNavyInk(QRgb pixel)
 {
     return qBlue(pixel) > qRed(pixel) + 40 && qBlue(pixel) > qGreen(pixel) + 40;
-}
-
-bool AnyPixel(const QImage& image, QRect area, bool (*matches)(QRgb))
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (matches(image.pixel(x, y)))
-                return true;
-    return false;
 }
 
 } // namespace
@@ -340,7 +328,7 @@ private slots:
         QCOMPARE(about.size(), QSize(288, 111));
         QCOMPARE(about.minimumSize(), about.maximumSize());
         auto* text = about.findChild<QLabel*>("lbAbout");
-        QCOMPARE(text->text(), QString("Trevian SELVAN\nВерсия 1.0\n\nTrevian, 2026"));
+        QCOMPARE(text->text(), QString("Trevian SELVAN\nВерсия " ARCH_VERSION "\n\nTrevian, 2026"));
         QCOMPARE(text->pos(), QPoint(120, 8));
         auto* address = about.findChild<QLabel*>("lbURL");
         QCOMPARE(address->text(), QString("trevian.example.org"));
