@@ -10,8 +10,8 @@ namespace selvan {
 
 // span / arc length = sin x / x, x in radians; falls from 1 to 0 on (0, pi].
 long double SpanArcRatio(double x);
-// height / arc length = (1 - cos x) / (2 x), x in radians; rises from 0 to
-// 1/pi on (0, pi/2].
+// height / arc length = (1 - cos x) / (2 x), formed as sin^2(x/2) / x so that
+// flat arches keep their digits, x in radians; rises from 0 to 1/pi on (0, pi/2].
 long double HeightArcRatio(double x);
 
 // A ratio worked out in double precision, and a bound on how far it may lie

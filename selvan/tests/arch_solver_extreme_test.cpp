@@ -33,8 +33,8 @@ struct ExtremeCase {
 TEST(ArchSolverExtreme, RefusesArchesBeyondTheDoubleRange)
 {
     const std::vector<ExtremeCase> cases = {
-        {"span-height: so flat that 1 - cos T is zero", pkSpan, 1, pkHeight, 1e-11},
-        {"height-angle: so flat that 1 - cos T is zero", pkHeight, 1, pkTangentAngle, 1e-9},
+        {"span-height: so flat that the radius is beyond the largest double", pkSpan, 1, pkHeight, 5e-324},
+        {"height-angle: so flat that the radius is beyond the largest double", pkHeight, 1, pkTangentAngle, 1e-160},
         {"span-height: arc length beyond the largest double", pkSpan, Largest, pkHeight, Largest / 2},
         {"radius-angle: span and arc beyond the largest double", pkBendRadius, 1e308, pkTangentAngle, 90},
         {"span-angle: radius beyond the largest double", pkSpan, 1e300, pkTangentAngle, 1e-300},
@@ -62,6 +62,9 @@ TEST(ArchSolverExtreme, SolvesExtremeArchesThatFitInDoubles)
         {"height-arc: height 1e-300", pkHeight, 1e-300, pkArcLength, 1},
         {"span-height: a subnormal semicircle", pkSpan, 0x1p-1030, pkHeight, 0x1p-1031},
         {"span-angle: span 1e300, angle 1e-5", pkSpan, 1e300, pkTangentAngle, 1e-5},
+        {"span-height: so flat that 1 - cos T is zero in extended precision", pkSpan, 1, pkHeight, 1e-11},
+        {"height-angle: so flat that 1 - cos T is zero in extended precision", pkHeight, 1, pkTangentAngle, 1e-9},
+        {"height-angle: radius near the largest double", pkHeight, 1e290, pkTangentAngle, 1e-5},
     };
     for (const ExtremeCase& c : cases) {
         SCOPED_TRACE(c.name);
