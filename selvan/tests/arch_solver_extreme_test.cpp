@@ -38,7 +38,8 @@ TEST(ArchSolverExtreme, RefusesArchesBeyondTheDoubleRange)
         {"span-height: arc length beyond the largest double", pkSpan, Largest, pkHeight, Largest / 2},
         {"radius-angle: span and arc beyond the largest double", pkBendRadius, 1e308, pkTangentAngle, 90},
         {"span-angle: radius beyond the largest double", pkSpan, 1e300, pkTangentAngle, 1e-300},
-        {"span-angle: height rounded away to zero", pkSpan, 100, pkTangentAngle, 1e-10},
+        // cos T rounds to 1 here in binary128 too, not only in the x87 type.
+        {"span-angle: height rounded away to zero", pkSpan, 100, pkTangentAngle, 1e-16},
         {"height-arc: radius beyond the largest double", pkHeight, 1e300, pkArcLength, Largest},
         {"arc-radius: angle rounded away to zero", pkArcLength, 1e-300, pkBendRadius, 1e300},
         {"height-radius: angle rounded away to zero", pkHeight, 1e-300, pkBendRadius, 1e300},
