@@ -2,8 +2,8 @@
 
 // The tangent-angle search of the two solvers that are given an arc length:
 // the double at which the arch's ratio meets its target, found by bisection
-// over the bit patterns of the positive doubles, so that every build gives the
-// same double for the same request.
+// over the bit patterns of the positive doubles, so that every build with the
+// same long double gives the same double for the same request.
 #include "arch_solver.h"
 
 namespace selvan {
@@ -14,7 +14,7 @@ long double SpanArcRatio(double x);
 // flat arches keep their digits, x in radians; rises from 0 to 1/pi on (0, pi/2].
 long double HeightArcRatio(double x);
 
-// A ratio worked out in double precision, and a bound on how far it may lie
+// A ratio worked out from double sines, and a bound on how far it may lie
 // from the extended one: beyond that bound from the target it already tells on
 // which side of the target the extended ratio lies.
 struct RatioEstimate {
