@@ -61,6 +61,7 @@ TEST(ArchSolverExtreme, SolvesExtremeArchesThatFitInDoubles)
         {"span-arc: span 1e-300 under an arc of 1e300", pkSpan, 1e-300, pkArcLength, 1e300},
         {"span-arc: arc the largest double", pkSpan, 1, pkArcLength, Largest},
         {"height-arc: height 1e-300", pkHeight, 1e-300, pkArcLength, 1},
+        {"height-arc: a ratio so small that the angle stops at DBL_MIN", pkHeight, 5e-324, pkArcLength, 1e-5},
         {"span-height: a subnormal semicircle", pkSpan, 0x1p-1030, pkHeight, 0x1p-1031},
         {"span-angle: span 1e300, angle 1e-5", pkSpan, 1e300, pkTangentAngle, 1e-5},
         {"span-height: so flat that 1 - cos T is zero in extended precision", pkSpan, 1, pkHeight, 1e-11},

@@ -175,6 +175,27 @@ void ExpectTwelveDigits(double actual, double expected, const char* name)
     EXPECT_NEAR(actual, expected, unit / 2) << name;
 }
 
+// The tangent angle, the bend radius and one more quantity of exact circle geometry.
+struct ExactFigures {
+    double angle;
+    double radius;
+    double ArchState::*third;
+    double thirdValue;
+};
+
+// Solves the pair and holds the solved arch to 12 significant digits of its figures.
+ArchState SolveExactly(TArchParam first, double firstValue, TArchParam second, double secondValue,
+    const ExactFigures& exact)
+{
+    ArchWindow window;
+    EXPECT_TRUE(window.Calculate(first, firstValue, second, secondValue));
+    EXPECT_TRUE(window.messages.empty());
+    ExpectTwelveDigits(window.state.TangentAngle, exact.angle, "tangent angle");
+    ExpectTwelveDigits(window.state.BendRadius, exact.radius, "bend radius");
+    ExpectTwelveDigits(window.state.*exact.third, exact.thirdValue, "third quantity");
+    return window.state;
+}
+
 // The two searching solvers against exact circle geometry: T, R and the
 // third quantity to 12 significant digits, flat arches and one taller than a
 // semicircle among them.
@@ -185,39 +206,32 @@ TEST(ArchSolver, SearchesGiveTheExactArch)
         TArchParam given;
         double givenValue;
         double arc;
-        double angle;
-        double radius;
-        double ArchState::*third;
-        double thirdValue;
+        ExactFigures exact;
     };
     const ExactArch cases[] = {
-        {"span 500, arc 600", pkSpan, 500, 600, 1.02673829137, 292.187407951, &ArchState::Height, 140.947593864},
-        {"span 100, arc 1000: taller than a semicircle", pkSpan, 100, 1000, 2.85234189445, 175.294553915,
-            &ArchState::Height, 343.306995812},
-        {"span 1000, arc 1001", pkSpan, 1000, 1001, 0.0774325720885, 6463.68816766, &ArchState::Height, 19.3678211263},
-        {"span 600, arc 602", pkSpan, 600, 602, 0.141256689666, 2130.8725322, &ArchState::Height, 21.223805875},
-        {"span 1, arc 1200", pkSpan, 1, 1200, 3.13897683658, 191.145086835, &ArchState::Height, 382.289519715},
-        {"height 125, arc 579.5594: the default arch", pkHeight, 125, 579.5594, 0.927295426290, 312.49986982,
-            &ArchState::Span, 499.999869819},
-        {"height 10, arc 600", pkHeight, 10, 600, 0.0666913818317, 4498.33234461, &ArchState::Span, 599.55532486},
-        {"height 0.01, arc 1000", pkHeight, 0.01, 1000, 4.00000000053333e-5, 12499999.9983333, &ArchState::Span,
-            999.999999733333},
-        {"height 0.001, arc 1000", pkHeight, 0.001, 1000, 4.00000000000533e-6, 124999999.999833, &ArchState::Span,
-            999.999999997333},
-        {"height 1e-5, arc 1000", pkHeight, 1e-5, 1000, 4.0e-8, 12500000000.0, &ArchState::Span, 1000.0},
-        {"height 1e-8, arc 1000: a ratio far below 2^-32", pkHeight, 1e-8, 1000, 4.0e-11, 12500000000000.0,
-            &ArchState::Span, 1000.0},
+        {"span 500, arc 600", pkSpan, 500, 600, {1.02673829137, 292.187407951, &ArchState::Height, 140.947593864}},
+        {"span 100, arc 1000: taller than a semicircle", pkSpan, 100, 1000,
+            {2.85234189445, 175.294553915, &ArchState::Height, 343.306995812}},
+        {"span 1000, arc 1001", pkSpan, 1000, 1001,
+            {0.0774325720885, 6463.68816766, &ArchState::Height, 19.3678211263}},
+        {"span 600, arc 602", pkSpan, 600, 602, {0.141256689666, 2130.8725322, &ArchState::Height, 21.223805875}},
+        {"span 1, arc 1200", pkSpan, 1, 1200, {3.13897683658, 191.145086835, &ArchState::Height, 382.289519715}},
+        {"height 125, arc 579.5594: the default arch", pkHeight, 125, 579.5594,
+            {0.927295426290, 312.49986982, &ArchState::Span, 499.999869819}},
+        {"height 10, arc 600", pkHeight, 10, 600, {0.0666913818317, 4498.33234461, &ArchState::Span, 599.55532486}},
+        {"height 0.01, arc 1000", pkHeight, 0.01, 1000,
+            {4.00000000053333e-5, 12499999.9983333, &ArchState::Span, 999.999999733333}},
+        {"height 0.001, arc 1000", pkHeight, 0.001, 1000,
+            {4.00000000000533e-6, 124999999.999833, &ArchState::Span, 999.999999997333}},
+        {"height 1e-5, arc 1000", pkHeight, 1e-5, 1000, {4.0e-8, 12500000000.0, &ArchState::Span, 1000.0}},
+        {"height 1e-8, arc 1000: a ratio far below 2^-32", pkHeight, 1e-8, 1000,
+            {4.0e-11, 12500000000000.0, &ArchState::Span, 1000.0}},
     };
     for (const ExactArch& c : cases) {
         SCOPED_TRACE(c.name);
-        ArchWindow window;
-        ASSERT_TRUE(window.Calculate(c.given, c.givenValue, pkArcLength, c.arc));
-        EXPECT_TRUE(window.messages.empty());
-        ExpectTwelveDigits(window.state.TangentAngle, c.angle, "tangent angle");
-        ExpectTwelveDigits(window.state.BendRadius, c.radius, "bend radius");
-        ExpectTwelveDigits(window.state.*c.third, c.thirdValue, "third quantity");
-        EXPECT_EQ(c.given == pkSpan ? window.state.Span : window.state.Height, c.givenValue);
-        EXPECT_EQ(window.state.ArcLength, c.arc);
+        const ArchState arch = SolveExactly(c.given, c.givenValue, pkArcLength, c.arc, c.exact);
+        EXPECT_EQ(c.given == pkSpan ? arch.Span : arch.Height, c.givenValue);
+        EXPECT_EQ(arch.ArcLength, c.arc);
     }
 }
 
@@ -231,34 +245,25 @@ TEST(ArchSolver, FlatArchesFromAHeightKeepTheirRadius)
         TArchParam other;
         double otherValue;
         double height;
-        double angle;
-        double radius;
-        double ArchState::*third;
-        double thirdValue;
+        ExactFigures exact;
     };
     const FlatArch cases[] = {
         {"span 49.99104346168451, height 6.163255902379574e-06", pkSpan, 49.99104346168451, 6.163255902379574e-06,
-            4.93148810314652e-7, 50685556.1810946, &ArchState::ArcLength, 49.9910434616865},
+            {4.93148810314652e-7, 50685556.1810946, &ArchState::ArcLength, 49.9910434616865}},
         {"span 1153.815783860887, height 1.4896255823360685e-06", pkSpan, 1153.815783860887, 1.4896255823360685e-06,
-            5.16417127646321e-9, 111713547255.844, &ArchState::ArcLength, 1153.81578386089},
-        {"span 472.5, height 4.725e-09: 1 - cos T is zero in extended precision", pkSpan, 472.5, 4.725e-09, 4.0e-11,
-            5906250000000.0, &ArchState::ArcLength, 472.5},
-        {"span 1000, height 0.0001", pkSpan, 1000, 0.0001, 3.99999999999995e-7, 1250000000.00005, &ArchState::ArcLength,
-            1000.00000000003},
+            {5.16417127646321e-9, 111713547255.844, &ArchState::ArcLength, 1153.81578386089}},
+        {"span 472.5, height 4.725e-09: 1 - cos T is zero in extended precision", pkSpan, 472.5, 4.725e-09,
+            {4.0e-11, 5906250000000.0, &ArchState::ArcLength, 472.5}},
+        {"span 1000, height 0.0001", pkSpan, 1000, 0.0001,
+            {3.99999999999995e-7, 1250000000.00005, &ArchState::ArcLength, 1000.00000000003}},
         {"height 167.00696324667095, angle 0.0012540570232266587", pkTangentAngle, 0.0012540570232266587,
-            167.00696324667095, 2.18874240630642e-5, 697228723279.557, &ArchState::ArcLength, 30521081.470737},
-        {"height 1, angle 0.001", pkTangentAngle, 0.001, 1, 1.74532925199433e-5, 6565612700.19015,
-            &ArchState::ArcLength, 229183.118058147},
+            167.00696324667095, {2.18874240630642e-5, 697228723279.557, &ArchState::ArcLength, 30521081.470737}},
+        {"height 1, angle 0.001", pkTangentAngle, 0.001, 1,
+            {1.74532925199433e-5, 6565612700.19015, &ArchState::ArcLength, 229183.118058147}},
     };
     for (const FlatArch& c : cases) {
         SCOPED_TRACE(c.name);
-        ArchWindow window;
-        ASSERT_TRUE(window.Calculate(c.other, c.otherValue, pkHeight, c.height));
-        EXPECT_TRUE(window.messages.empty());
-        ExpectTwelveDigits(window.state.TangentAngle, c.angle, "tangent angle");
-        ExpectTwelveDigits(window.state.BendRadius, c.radius, "bend radius");
-        ExpectTwelveDigits(window.state.*c.third, c.thirdValue, "third quantity");
-        EXPECT_EQ(window.state.Height, c.height);
+        EXPECT_EQ(SolveExactly(c.other, c.otherValue, pkHeight, c.height, c.exact).Height, c.height);
     }
 }
 
