@@ -183,6 +183,16 @@ struct ExactFigures {
     double thirdValue;
 };
 
+// One value of a kind and the value of the kind each test pairs it with, and
+// the arch they make.
+struct ExactCase {
+    const char* name;
+    TArchParam given;
+    double givenValue;
+    double pairedValue;
+    ExactFigures exact;
+};
+
 // Solves the pair and holds the solved arch to 12 significant digits of its figures.
 ArchState SolveExactly(TArchParam first, double firstValue, TArchParam second, double secondValue,
     const ExactFigures& exact)
@@ -201,14 +211,7 @@ ArchState SolveExactly(TArchParam first, double firstValue, TArchParam second, d
 // semicircle among them.
 TEST(ArchSolver, SearchesGiveTheExactArch)
 {
-    struct ExactArch {
-        const char* name;
-        TArchParam given;
-        double givenValue;
-        double arc;
-        ExactFigures exact;
-    };
-    const ExactArch cases[] = {
+    const ExactCase cases[] = {
         {"span 500, arc 600", pkSpan, 500, 600, {1.02673829137, 292.187407951, &ArchState::Height, 140.947593864}},
         {"span 100, arc 1000: taller than a semicircle", pkSpan, 100, 1000,
             {2.85234189445, 175.294553915, &ArchState::Height, 343.306995812}},
@@ -227,27 +230,20 @@ TEST(ArchSolver, SearchesGiveTheExactArch)
         {"height 1e-8, arc 1000: a ratio far below 2^-32", pkHeight, 1e-8, 1000,
             {4.0e-11, 12500000000000.0, &ArchState::Span, 1000.0}},
     };
-    for (const ExactArch& c : cases) {
+    for (const ExactCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const ArchState arch = SolveExactly(c.given, c.givenValue, pkArcLength, c.arc, c.exact);
+        const ArchState arch = SolveExactly(c.given, c.givenValue, pkArcLength, c.pairedValue, c.exact);
         EXPECT_EQ(c.given == pkSpan ? arch.Span : arch.Height, c.givenValue);
-        EXPECT_EQ(arch.ArcLength, c.arc);
+        EXPECT_EQ(arch.ArcLength, c.pairedValue);
     }
 }
 
 // The radius of the two solvers given a height, R = H / (2 sin^2(T/2)), keeps
-// its digits however flat the arch: T, R and the arc or the span against
-// exact circle geometry to 12 significant digits.
+// its digits however flat the arch: T, R and the arc length against exact
+// circle geometry to 12 significant digits.
 TEST(ArchSolver, FlatArchesFromAHeightKeepTheirRadius)
 {
-    struct FlatArch {
-        const char* name;
-        TArchParam other;
-        double otherValue;
-        double height;
-        ExactFigures exact;
-    };
-    const FlatArch cases[] = {
+    const ExactCase cases[] = {
         {"span 49.99104346168451, height 6.163255902379574e-06", pkSpan, 49.99104346168451, 6.163255902379574e-06,
             {4.93148810314652e-7, 50685556.1810946, &ArchState::ArcLength, 49.9910434616865}},
         {"span 1153.815783860887, height 1.4896255823360685e-06", pkSpan, 1153.815783860887, 1.4896255823360685e-06,
@@ -261,9 +257,9 @@ TEST(ArchSolver, FlatArchesFromAHeightKeepTheirRadius)
         {"height 1, angle 0.001", pkTangentAngle, 0.001, 1,
             {1.74532925199433e-5, 6565612700.19015, &ArchState::ArcLength, 229183.118058147}},
     };
-    for (const FlatArch& c : cases) {
+    for (const ExactCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SolveExactly(c.other, c.otherValue, pkHeight, c.height, c.exact).Height, c.height);
+        EXPECT_EQ(SolveExactly(c.given, c.givenValue, pkHeight, c.pairedValue, c.exact).Height, c.pairedValue);
     }
 }
 
