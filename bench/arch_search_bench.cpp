@@ -17,6 +17,10 @@ constexpr double WorstArc = 1200;
 constexpr double WorstHeight = 381;
 constexpr double WorstHeightArc = 1197;
 
+// A flat arch, 4e-11 rad: the double estimate settles nearly every step here too.
+constexpr double FlatHeight = 1e-8;
+constexpr double FlatHeightArc = 1000;
+
 // The scan's limits: pi for span over arc, 2 for height over arc.
 constexpr double SpanScanLimit = static_cast<double>(Pi);
 constexpr double HeightScanLimit = 2;
@@ -67,6 +71,10 @@ void BM_WorstHeightArcSearch(benchmark::State& loop)
 {
     Bisected(loop, HeightArcSearch, WorstHeight / WorstHeightArc);
 }
+void BM_FlatHeightArcSearch(benchmark::State& loop)
+{
+    Bisected(loop, HeightArcSearch, FlatHeight / FlatHeightArc);
+}
 void BM_WorstHeightArcPlainScan(benchmark::State& loop)
 {
     Scanned(loop, HeightArcRatio, HeightScanLimit, WorstHeight / WorstHeightArc);
@@ -79,6 +87,7 @@ BENCHMARK(BM_WorstHeightArcRequest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorstSpanArcSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorstSpanArcPlainScan)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorstHeightArcSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlatHeightArcSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorstHeightArcPlainScan)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

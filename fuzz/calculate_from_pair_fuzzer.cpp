@@ -109,15 +109,16 @@ long double SpanRoundingInHeight(const ArchState& state)
 
 // The angle of a searching solver ends its bisection: g = f - q changes sign
 // between T and its neighbouring double on the far side of the root, and no
-// nearer miss lies there, the lower one winning a tie; or T is the upper end,
-// still before the root.
+// nearer miss lies there, the lower one winning a tie; or T is an end of the
+// range: the upper one still before the root, or DBL_MIN already past it (a
+// ratio below DBL_MIN / 4 for the height).
 void RequireSearched(const ArchState& state, const ArcSearch& search, double given)
 {
     const long double q = static_cast<long double>(given) / state.ArcLength;
     const auto g = [&](double x) { return search.ratio(x) - q; };
     const auto before = [&](double x) { return search.falling ? g(x) > 0 : g(x) < 0; };
     const double T = state.TangentAngle;
-    if (T == search.upper && before(T))
+    if ((T == search.upper && before(T)) || (T == DBL_MIN && !before(T)))
         return;
     const double far = std::nextafter(T, before(T) ? INFINITY : 0.0);
     Require(before(far) != before(T), "no sign change next to the searched angle", state);

@@ -19,12 +19,10 @@ double DoubleOf(std::uint64_t bits)
     return std::bit_cast<double>(bits);
 }
 
-// The double sine and cosine err by about an ulp, 2^-52 of their value; the
-// estimates allow 2^-40, thousands of times that, and still settle every step
-// but those close to the root, each in a fraction of an extended evaluation.
+// The double sines err by about an ulp, 2^-52 of their value, and so do the
+// estimates; they allow 2^-40, thousands of times that, and still settle every
+// step but those close to the root, each in a fraction of an extended evaluation.
 constexpr long double EstimateSlack = 0x1p-40L;
-// 1 - cos x in extended precision is off by up to about 2^-64 absolutely.
-constexpr long double VersineSlack = 0x1p-57L;
 
 // The quiet comparisons keep a target that is not finite from raising the
 // invalid flag.
@@ -75,7 +73,8 @@ long double SpanArcRatio(double x)
 
 long double HeightArcRatio(double x)
 {
-    return (1 - std::cos(static_cast<long double>(x))) / (2 * static_cast<long double>(x));
+    const long double halfSine = std::sin(0.5L * x);
+    return (halfSine * halfSine) / x;
 }
 
 RatioEstimate EstimateSpanArcRatio(double x)
@@ -84,12 +83,13 @@ RatioEstimate EstimateSpanArcRatio(double x)
     return {value, EstimateSlack * value};
 }
 
-// 1 - cos x as 2 sin^2(x/2), which keeps its digits however small x is.
+// The double sine of half the angle, squared in extended precision, where the
+// square of a tiny sine cannot underflow.
 RatioEstimate EstimateHeightArcRatio(double x)
 {
-    const double halfSine = std::sin(x / 2);
-    const long double value = halfSine * halfSine / x;
-    return {value, EstimateSlack * value + VersineSlack / x};
+    const long double halfSine = std::sin(x / 2);
+    const long double value = (halfSine * halfSine) / x;
+    return {value, EstimateSlack * value};
 }
 
 } // namespace selvan

@@ -2,19 +2,19 @@
 
 // The tangent-angle search of the two solvers that are given an arc length:
 // the double at which the arch's ratio meets its target, found by bisection
-// over the bit patterns of the positive doubles, so that every build gives the
-// same double for the same request.
+// over the bit patterns of the positive doubles, so that every build with the
+// same long double gives the same double for the same request.
 #include "arch_solver.h"
 
 namespace selvan {
 
 // span / arc length = sin x / x, x in radians; falls from 1 to 0 on (0, pi].
 long double SpanArcRatio(double x);
-// height / arc length = (1 - cos x) / (2 x), x in radians; rises from 0 to
-// 1/pi on (0, pi/2].
+// height / arc length = (1 - cos x) / (2 x), formed as sin^2(x/2) / x so that
+// flat arches keep their digits, x in radians; rises from 0 to 1/pi on (0, pi/2].
 long double HeightArcRatio(double x);
 
-// A ratio worked out in double precision, and a bound on how far it may lie
+// A ratio worked out from double sines, and a bound on how far it may lie
 // from the extended one: beyond that bound from the target it already tells on
 // which side of the target the extended ratio lies.
 struct RatioEstimate {

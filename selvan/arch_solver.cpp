@@ -12,10 +12,10 @@ namespace selvan {
 namespace {
 
 using Extended = long double;
-// Every result follows the rounding of the x87 80-bit format; another long
-// double would give other numbers, so such a build stops here.
-static_assert(std::numeric_limits<Extended>::digits == 64,
-    "Selvan's solvers need the x87 80-bit long double (64-bit mantissa)");
+// The formulas keep every shown digit only with the x87 format's 64 mantissa
+// digits or more; a long double no wider than double would lose them.
+static_assert(std::numeric_limits<Extended>::digits >= 64,
+    "Selvan's solvers need a long double of at least 64 mantissa digits (the x87 extended type or wider)");
 
 // Doubling and halving are exact, so these are the nearest extended values of 2 pi and pi/2.
 constexpr Extended TwoPi = 2 * Pi;
@@ -111,10 +111,16 @@ Extended HeightFromSpan(Extended span, Extended radius)
 {
     return radius - std::sqrt(radius * radius - (0.5L * span) * (0.5L * span));
 }
-// 1 - cos T is zero in extended precision for T below about 2.3e-10.
+// 1 - cos T as 2 sin^2(T/2), which keeps its digits however flat the arch;
+// halving the stored angle is exact.
+Extended Versine(Extended angle)
+{
+    const Extended halfSine = std::sin(0.5L * angle);
+    return 2.0L * (halfSine * halfSine);
+}
 std::optional<Extended> RadiusFromHeight(Extended height, Extended angle)
 {
-    return Quotient(height, 1 - std::cos(angle));
+    return Quotient(height, Versine(angle));
 }
 std::optional<Extended> RadiusFromSpan(Extended span, Extended angle)
 {

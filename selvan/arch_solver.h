@@ -5,8 +5,14 @@
 
 // Selvan's arch: a circular arc standing on a horizontal chord. Lengths are in
 // centimetres, angles in radians once solved. Every formula runs in long double
-// (the x86 80-bit extended type) and is rounded to double only where a field is
-// stored; later steps read the stored double.
+// and is rounded to double only where a field is stored; later steps read the
+// stored double. On x86 long double is the x87 80-bit extended type, and every
+// such build gives the same doubles. A wider long double (binary128 on arm64)
+// carries more digits: results may then differ from x86's in a last bit or a
+// few, the constants below being the same decimals taken to that width, and a
+// height that rounds to zero on x86 (R - cos T R, R - sqrt(R^2 - S^2 / 4) for
+// T below about 1e-10) may keep a few digits there, so that such an arch is
+// solved rather than refused.
 namespace selvan {
 
 // Pi in extended precision; 2 pi, pi/2 and the sketch's pi are made from it.

@@ -3,11 +3,19 @@
 #include "arch_solver.h"
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 // What every test of the arch checks the same way, free of any test framework so
 // that the fuzz harness shares it too.
 namespace selvan {
+
+// Where long double is the x87 type every build gives the same doubles, and the
+// tests hold their last bits; a wider one (binary128 on arm64) may move a last
+// bit or a few, and there the same rows hold to the digits the window shows:
+// half a unit of the second decimal.
+inline constexpr bool ExtendedIsX87 = std::numeric_limits<long double>::digits == 64;
+inline constexpr double ShownDigitsTolerance = 0.005;
 
 // A solver called directly, as the request calls it.
 using Solver = void (*)(ArchState&, bool&, const MessageReporter&);

@@ -89,15 +89,31 @@ TEST(ArcSearch, EndsNextToASignChangeWithTheSmallerMiss)
 }
 
 // The double estimate only settles steps whose side is beyond doubt: without
-// it the bisection ends at the same angle.
+// it the bisection ends at the same angle, for flat arches too, down to those
+// whose double sine of half the angle squares to below the double range.
 TEST(ArcSearch, EstimateNeverChangesTheAngle)
 {
     for (const NamedSearch& named : Searches) {
         SCOPED_TRACE(named.name);
         ArcSearch exactOnly = named.search;
         exactOnly.estimate = nullptr;
-        for (const long double q : RandomTargets(named.search, 3000))
+        std::vector<long double> targets = RandomTargets(named.search, 3000);
+        targets.insert(targets.end(), {1e-300L, 0x1p-1020L, 1e-200L, 1e-160L, 7e-155L, 1e-150L, 1e-40L, 1e-11L});
+        for (const long double q : targets)
             ASSERT_EQ(FindAngle(named.search, q), FindAngle(exactOnly, q)) << "q " << static_cast<double>(q);
+    }
+}
+
+// Both ratios as written, bit for bit on any long double: the height's as
+// sin^2(x/2) / x, whose digits survive however small x is.
+TEST(ArcSearch, RatiosFollowTheirFormulas)
+{
+    for (const double x :
+        {DBL_MIN, 1e-300, 1e-150, 0x1p-32, 4e-11, 4e-8, 1e-3, 0.5, 1.0, 1.5707963267948966, 3.141592653589793}) {
+        SCOPED_TRACE(testing::Message() << "x " << x);
+        const long double halfSine = std::sin(0.5L * x);
+        EXPECT_EQ(HeightArcRatio(x), (halfSine * halfSine) / x);
+        EXPECT_EQ(SpanArcRatio(x), std::sin(static_cast<long double>(x)) / x);
     }
 }
 
@@ -188,6 +204,7 @@ TEST(ArcSearch, EvaluatesTheExtendedRatioOnlyNearTheRoot)
         {"span 1, arc 1200", countedSpan, 1.0L / 1200},
         {"span 1000, arc 1001", countedSpan, 1000.0L / 1001},
         {"height 0.01, arc 1000", countedHeight, 0.01L / 1000},
+        {"height 1e-8, arc 1000: a flat arch", countedHeight, 1e-8L / 1000},
         {"height nearly arc / pi", countedHeight, 0.318L},
     };
     for (const CountedCase& c : cases) {

@@ -33,12 +33,13 @@ struct ExtremeCase {
 TEST(ArchSolverExtreme, RefusesArchesBeyondTheDoubleRange)
 {
     const std::vector<ExtremeCase> cases = {
-        {"span-height: so flat that 1 - cos T is zero", pkSpan, 1, pkHeight, 1e-11},
-        {"height-angle: so flat that 1 - cos T is zero", pkHeight, 1, pkTangentAngle, 1e-9},
+        {"span-height: so flat that the radius is beyond the largest double", pkSpan, 1, pkHeight, 5e-324},
+        {"height-angle: so flat that the radius is beyond the largest double", pkHeight, 1, pkTangentAngle, 1e-160},
         {"span-height: arc length beyond the largest double", pkSpan, Largest, pkHeight, Largest / 2},
         {"radius-angle: span and arc beyond the largest double", pkBendRadius, 1e308, pkTangentAngle, 90},
         {"span-angle: radius beyond the largest double", pkSpan, 1e300, pkTangentAngle, 1e-300},
-        {"span-angle: height rounded away to zero", pkSpan, 100, pkTangentAngle, 1e-10},
+        // cos T rounds to 1 here in binary128 too, not only in the x87 type.
+        {"span-angle: height rounded away to zero", pkSpan, 100, pkTangentAngle, 1e-16},
         {"height-arc: radius beyond the largest double", pkHeight, 1e300, pkArcLength, Largest},
         {"arc-radius: angle rounded away to zero", pkArcLength, 1e-300, pkBendRadius, 1e300},
         {"height-radius: angle rounded away to zero", pkHeight, 1e-300, pkBendRadius, 1e300},
@@ -60,8 +61,12 @@ TEST(ArchSolverExtreme, SolvesExtremeArchesThatFitInDoubles)
         {"span-arc: span 1e-300 under an arc of 1e300", pkSpan, 1e-300, pkArcLength, 1e300},
         {"span-arc: arc the largest double", pkSpan, 1, pkArcLength, Largest},
         {"height-arc: height 1e-300", pkHeight, 1e-300, pkArcLength, 1},
+        {"height-arc: a ratio so small that the angle stops at DBL_MIN", pkHeight, 5e-324, pkArcLength, 1e-5},
         {"span-height: a subnormal semicircle", pkSpan, 0x1p-1030, pkHeight, 0x1p-1031},
         {"span-angle: span 1e300, angle 1e-5", pkSpan, 1e300, pkTangentAngle, 1e-5},
+        {"span-height: so flat that 1 - cos T is zero in extended precision", pkSpan, 1, pkHeight, 1e-11},
+        {"height-angle: so flat that 1 - cos T is zero in extended precision", pkHeight, 1, pkTangentAngle, 1e-9},
+        {"height-angle: radius near the largest double", pkHeight, 1e290, pkTangentAngle, 1e-5},
     };
     for (const ExtremeCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,7 +11,8 @@ using namespace selvan;
 
 namespace {
 
-constexpr long double HalfPi = 1.5707963267948966193L;
+// Halving the extended pi is exact, so this is the solvers' pi/2 whatever the width of long double.
+constexpr long double HalfPi = Pi / 2;
 constexpr double DegreesPerRadian = 57.295779513082320877;
 
 // The default arch, span 500 and height 125, to full double accuracy.
@@ -137,7 +138,7 @@ TEST(ArchSolver, SolvesKnownArches)
 
 // Extended precision and the order of operations decide the last bits; each
 // row differs in its last digits from the same formula in another order or in
-// double precision.
+// double precision. A wider long double keeps the shown digits only.
 TEST(ArchSolver, KeepsTheLastBitsOfItsFormulas)
 {
     struct ExactCase {
@@ -161,8 +162,49 @@ TEST(ArchSolver, KeepsTheLastBitsOfItsFormulas)
         SCOPED_TRACE(c.name);
         ArchWindow window;
         ASSERT_TRUE(window.Calculate(c.first, c.firstValue, c.second, c.secondValue));
-        EXPECT_EQ(window.state.*c.field, c.expected);
+        if (ExtendedIsX87)
+            EXPECT_EQ(window.state.*c.field, c.expected);
+        else
+            EXPECT_NEAR(window.state.*c.field, c.expected, ShownDigitsTolerance);
     }
+}
+
+// A quantity against exact circle geometry, to 12 significant digits.
+void ExpectTwelveDigits(double actual, double expected, const char* name)
+{
+    const double unit = std::pow(10.0, std::floor(std::log10(expected)) - 11);
+    EXPECT_NEAR(actual, expected, unit / 2) << name;
+}
+
+// The tangent angle, the bend radius and one more quantity of exact circle geometry.
+struct ExactFigures {
+    double angle;
+    double radius;
+    double ArchState::*third;
+    double thirdValue;
+};
+
+// One value of a kind and the value of the kind each test pairs it with, and
+// the arch they make.
+struct ExactCase {
+    const char* name;
+    TArchParam given;
+    double givenValue;
+    double pairedValue;
+    ExactFigures exact;
+};
+
+// Solves the pair and holds the solved arch to 12 significant digits of its figures.
+ArchState SolveExactly(TArchParam first, double firstValue, TArchParam second, double secondValue,
+    const ExactFigures& exact)
+{
+    ArchWindow window;
+    EXPECT_TRUE(window.Calculate(first, firstValue, second, secondValue));
+    EXPECT_TRUE(window.messages.empty());
+    ExpectTwelveDigits(window.state.TangentAngle, exact.angle, "tangent angle");
+    ExpectTwelveDigits(window.state.BendRadius, exact.radius, "bend radius");
+    ExpectTwelveDigits(window.state.*exact.third, exact.thirdValue, "third quantity");
+    return window.state;
 }
 
 // The two searching solvers against exact circle geometry: T, R and the
@@ -170,47 +212,85 @@ TEST(ArchSolver, KeepsTheLastBitsOfItsFormulas)
 // semicircle among them.
 TEST(ArchSolver, SearchesGiveTheExactArch)
 {
-    struct ExactArch {
-        const char* name;
-        TArchParam given;
-        double givenValue;
-        double arc;
-        double angle;
-        double radius;
-        double ArchState::*third;
-        double thirdValue;
-        int digits;
+    const ExactCase cases[] = {
+        {"span 500, arc 600", pkSpan, 500, 600, {1.02673829137, 292.187407951, &ArchState::Height, 140.947593864}},
+        {"span 100, arc 1000: taller than a semicircle", pkSpan, 100, 1000,
+            {2.85234189445, 175.294553915, &ArchState::Height, 343.306995812}},
+        {"span 1000, arc 1001", pkSpan, 1000, 1001,
+            {0.0774325720885, 6463.68816766, &ArchState::Height, 19.3678211263}},
+        {"span 600, arc 602", pkSpan, 600, 602, {0.141256689666, 2130.8725322, &ArchState::Height, 21.223805875}},
+        {"span 1, arc 1200", pkSpan, 1, 1200, {3.13897683658, 191.145086835, &ArchState::Height, 382.289519715}},
+        {"height 125, arc 579.5594: the default arch", pkHeight, 125, 579.5594,
+            {0.927295426290, 312.49986982, &ArchState::Span, 499.999869819}},
+        {"height 10, arc 600", pkHeight, 10, 600, {0.0666913818317, 4498.33234461, &ArchState::Span, 599.55532486}},
+        {"height 0.01, arc 1000", pkHeight, 0.01, 1000,
+            {4.00000000053333e-5, 12499999.9983333, &ArchState::Span, 999.999999733333}},
+        {"height 0.001, arc 1000", pkHeight, 0.001, 1000,
+            {4.00000000000533e-6, 124999999.999833, &ArchState::Span, 999.999999997333}},
+        {"height 1e-5, arc 1000", pkHeight, 1e-5, 1000, {4.0e-8, 12500000000.0, &ArchState::Span, 1000.0}},
+        {"height 1e-8, arc 1000: a ratio far below 2^-32", pkHeight, 1e-8, 1000,
+            {4.0e-11, 12500000000000.0, &ArchState::Span, 1000.0}},
     };
-    // At a height of 0.01 the extended 1 - cos T keeps only about ten digits,
-    // and the angle follows that rounding.
-    const ExactArch cases[] = {
-        {"span 500, arc 600", pkSpan, 500, 600, 1.02673829137, 292.187407951, &ArchState::Height, 140.947593864, 12},
-        {"span 100, arc 1000: taller than a semicircle", pkSpan, 100, 1000, 2.85234189445, 175.294553915,
-            &ArchState::Height, 343.306995812, 12},
-        {"span 1000, arc 1001", pkSpan, 1000, 1001, 0.0774325720885, 6463.68816766, &ArchState::Height, 19.3678211263,
-            12},
-        {"span 600, arc 602", pkSpan, 600, 602, 0.141256689666, 2130.8725322, &ArchState::Height, 21.223805875, 12},
-        {"span 1, arc 1200", pkSpan, 1, 1200, 3.13897683658, 191.145086835, &ArchState::Height, 382.289519715, 12},
-        {"height 125, arc 579.5594: the default arch", pkHeight, 125, 579.5594, 0.927295426290, 312.49986982,
-            &ArchState::Span, 499.999869819, 12},
-        {"height 10, arc 600", pkHeight, 10, 600, 0.0666913818317, 4498.33234461, &ArchState::Span, 599.55532486, 12},
-        {"height 0.01, arc 1000", pkHeight, 0.01, 1000, 4.0000000005e-5, 12499999.998, &ArchState::Span, 999.99999973,
-            10},
-    };
-    for (const ExactArch& c : cases) {
+    for (const ExactCase& c : cases) {
         SCOPED_TRACE(c.name);
+        const ArchState arch = SolveExactly(c.given, c.givenValue, pkArcLength, c.pairedValue, c.exact);
+        EXPECT_EQ(arch.*FieldOf(c.given), c.givenValue);
+        EXPECT_EQ(arch.ArcLength, c.pairedValue);
+    }
+}
+
+// The radius of the two solvers given a height, R = H / (2 sin^2(T/2)), keeps
+// its digits however flat the arch: T, R and the arc length against exact
+// circle geometry to 12 significant digits.
+TEST(ArchSolver, FlatArchesFromAHeightKeepTheirRadius)
+{
+    const ExactCase cases[] = {
+        {"span 49.99104346168451, height 6.163255902379574e-06", pkSpan, 49.99104346168451, 6.163255902379574e-06,
+            {4.93148810314652e-7, 50685556.1810946, &ArchState::ArcLength, 49.9910434616865}},
+        {"span 1153.815783860887, height 1.4896255823360685e-06", pkSpan, 1153.815783860887, 1.4896255823360685e-06,
+            {5.16417127646321e-9, 111713547255.844, &ArchState::ArcLength, 1153.81578386089}},
+        {"span 472.5, height 4.725e-09: 1 - cos T is zero in extended precision", pkSpan, 472.5, 4.725e-09,
+            {4.0e-11, 5906250000000.0, &ArchState::ArcLength, 472.5}},
+        {"span 1000, height 0.0001", pkSpan, 1000, 0.0001,
+            {3.99999999999995e-7, 1250000000.00005, &ArchState::ArcLength, 1000.00000000003}},
+        {"height 167.00696324667095, angle 0.0012540570232266587", pkTangentAngle, 0.0012540570232266587,
+            167.00696324667095, {2.18874240630642e-5, 697228723279.557, &ArchState::ArcLength, 30521081.470737}},
+        {"height 1, angle 0.001", pkTangentAngle, 0.001, 1,
+            {1.74532925199433e-5, 6565612700.19015, &ArchState::ArcLength, 229183.118058147}},
+    };
+    for (const ExactCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SolveExactly(c.given, c.givenValue, pkHeight, c.pairedValue, c.exact).Height, c.pairedValue);
+    }
+}
+
+// The rule itself, bit for bit on any long double: R is the height over
+// 2 sin^2(T/2) of the stored angle, in extended precision, rounded once.
+TEST(ArchSolver, RadiusFromAHeightIsTheHeightOverTheVersine)
+{
+    struct Given {
+        TArchParam other;
+        double otherValue;
+        double height;
+    };
+    const Given cases[] = {
+        {pkSpan, 500, 125},
+        {pkSpan, 200, 100},
+        {pkSpan, 1, 1e-11},
+        {pkSpan, 472.5, 4.725e-09},
+        {pkSpan, 1153.815783860887, 1.4896255823360685e-06},
+        {pkSpan, 3.7, 0.0123},
+        {pkTangentAngle, 90, 100},
+        {pkTangentAngle, 1e-9, 1},
+        {pkTangentAngle, 37.5, 0.3},
+        {pkTangentAngle, 0.0012540570232266587, 167.00696324667095},
+    };
+    for (const Given& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.other << " " << c.otherValue << ", height " << c.height);
         ArchWindow window;
-        ASSERT_TRUE(window.Calculate(c.given, c.givenValue, pkArcLength, c.arc));
-        EXPECT_TRUE(window.messages.empty());
-        const auto digits = [&](double actual, double expected, const char* name) {
-            const double unit = std::pow(10.0, std::floor(std::log10(expected)) + 1 - c.digits);
-            EXPECT_NEAR(actual, expected, unit / 2) << name;
-        };
-        digits(window.state.TangentAngle, c.angle, "tangent angle");
-        digits(window.state.BendRadius, c.radius, "bend radius");
-        digits(window.state.*c.third, c.thirdValue, "third quantity");
-        EXPECT_EQ(window.state.*FieldOf(c.given), c.givenValue);
-        EXPECT_EQ(window.state.ArcLength, c.arc);
+        ASSERT_TRUE(window.Calculate(c.other, c.otherValue, pkHeight, c.height));
+        const long double halfSine = std::sin(0.5L * window.state.TangentAngle);
+        EXPECT_EQ(window.state.BendRadius, static_cast<double>(c.height / (2.0L * (halfSine * halfSine))));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "sketch_plan.h"
 
+#include "arch_checks.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -66,6 +68,17 @@ std::vector<std::string> Describe(const SketchPlan& plan)
     return lines;
 }
 
+// The radius line of the default window starts at cy - sin(pi/6) r = 116 - 50.5:
+// exactly on a rounding edge, where the last bits of the extended pi / 6 decide.
+// The x87 type rounds it to 66; a wider long double may give 65 instead.
+std::vector<std::string> WithRoundingEdgesAsOnX87(std::vector<std::string> lines)
+{
+    constexpr std::size_t RadiusLineFrom = 5;
+    if (!ExtendedIsX87 && lines.at(RadiusLineFrom) == "MoveTo (203,65)")
+        lines.at(RadiusLineFrom) = "MoveTo (203,66)";
+    return lines;
+}
+
 ArchState Solved(TArchParam firstKind, double first, TArchParam secondKind, double second)
 {
     ArchState arch{};
@@ -112,7 +125,7 @@ TEST(SketchPlan, DefaultWindowAndArch)
         "TextOut (16,15) 579,56см navy brush white clear",
         "TextOut (49,94) 53,13 navy brush white clear",
     };
-    EXPECT_EQ(Describe(plan), expected);
+    EXPECT_EQ(WithRoundingEdgesAsOnX87(Describe(plan)), expected);
     EXPECT_EQ(plan.SketchRadius, 101);
     EXPECT_EQ(plan.SketchAngle, DefaultArch().ComplementAngle);
     EXPECT_EQ(plan.ResultText, "длина дуги = 579,56см\rвысота дуги = 125,00см\rпролет = 500,00см\r"
