@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -53,6 +54,17 @@ protected:
         return command.testFlag(QItemSelectionModel::Deselect) || !selects || !index.isValid()
                    ? QItemSelectionModel::NoUpdate
                    : command;
+    }
+
+    // Above a scale of 1 the frame's line is more than a device pixel wide, and the items' area,
+    // drawn after it, covers its inner part: at a fractional scale the whole bottom line. So the
+    // area draws the frame once more over itself.
+    void paintEvent(QPaintEvent* event) override
+    {
+        QListWidget::paintEvent(event);
+        QPainter painter(viewport());
+        painter.translate(-viewport()->pos());
+        drawFrame(&painter);
     }
 };
 
