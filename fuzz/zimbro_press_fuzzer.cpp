@@ -137,7 +137,7 @@ void RunPress(FormTexts& form, ModuleValues& values, FuzzedDataProvider& input)
     const ModuleValues valuesBefore = values;
 
     int messages = 0;
-    const MessageBox show = [&](const std::string& text, const std::string& title) {
+    const MessageCallback show = [&](const std::string& text, const std::string& title) {
         Require(!text.empty() && title == "Неверные данные", "a message without text or with another title", form);
         ++messages;
     };

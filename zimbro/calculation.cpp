@@ -142,7 +142,7 @@ const std::array<Mode, 4> Modes{{
 }};
 
 // Reads one input box; shows the refusal naming its quantity when the text is no whole number.
-std::optional<double> ReadInput(const std::string& text, const char* quantity, const MessageBox& show)
+std::optional<double> ReadInput(const std::string& text, const char* quantity, const MessageCallback& show)
 {
     std::optional<double> number = ReadWholeNumber(text);
     if (!number)
@@ -185,7 +185,7 @@ bool IsBlank(char c)
 
 } // namespace
 
-PressOutcome RunPress(FormTexts& form, ModuleValues& values, const MessageBox& show)
+PressOutcome RunPress(FormTexts& form, ModuleValues& values, const MessageCallback& show)
 {
     if (form.ListIndex == -1)
         form.ListIndex = 0;
@@ -213,11 +213,6 @@ PressOutcome RunPress(FormTexts& form, ModuleValues& values, const MessageBox& s
     Store(result.values, values);
     Write(result.boxes, form);
     return PressOutcome::Calculated;
-}
-
-void Calculate(FormTexts& form, ModuleValues& values, const MessageBox& show)
-{
-    RunPress(form, values, show);
 }
 
 std::optional<double> ReadWholeNumber(const std::string& text)

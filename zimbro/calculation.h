@@ -21,8 +21,9 @@ struct FormTexts {
     std::string Text1, Text2, Text3, Text4, Text5, Text6;
 };
 
-// Shows a modal message with one OK button and returns once it is closed.
-using MessageBox = std::function<void(const std::string& text, const std::string& title)>;
+// What the press calls to show a message; the form shows it in a modal box with one OK
+// button and returns once it is closed.
+using MessageCallback = std::function<void(const std::string& text, const std::string& title)>;
 
 // How a press ended, for the form's own bookkeeping (the printed report).
 enum class PressOutcome {
@@ -36,10 +37,7 @@ enum class PressOutcome {
 // the selected mode: 0 "a, h", 1 "a, b", 2 "b, h", 3 "R, h". A refused press
 // shows one message titled "Неверные данные" and writes no result box; the
 // typed values stay stored once both inputs read as numbers.
-PressOutcome RunPress(FormTexts& form, ModuleValues& values, const MessageBox& show);
-
-// The press as the form's button runs it.
-void Calculate(FormTexts& form, ModuleValues& values, const MessageBox& show);
+PressOutcome RunPress(FormTexts& form, ModuleValues& values, const MessageCallback& show);
 
 // A typed whole number: ASCII digits, blanks around them allowed, leading zeros
 // too; the nearest double to the number they spell. Empty when the text holds
