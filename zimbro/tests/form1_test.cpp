@@ -38,6 +38,8 @@ private slots:
     void modeIsNeverLost();
     void newModeEmptiesResults_data();
     void newModeEmptiesResults();
+    void refusedPressEmptiesResults_data();
+    void refusedPressEmptiesResults();
     void defaultMode_data();
     void defaultMode();
     void keyFilter_data();
@@ -216,6 +218,49 @@ void Form1Test::newModeEmptiesResults()
     QCOMPARE(harness.Box("Text1")->text(), QStringLiteral("1000"));
     QCOMPARE(harness.Box("Text2")->text(), QStringLiteral("100"));
     QVERIFY(harness.messages.empty());
+}
+
+void Form1Test::refusedPressEmptiesResults_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("good"); // the inputs of a good press and what it shows
+    QTest::addColumn<QString>("text1");    // the inputs then, typed or pasted
+    QTest::addColumn<QString>("text2");
+    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<bool>("emptied");
+    const QStringList chordHeight{"1000", "100", "56", "1026", "1300", "510"};
+    const QStringList chordHypotenuse{"1000", "600", "79", "1271", "543", "332"};
+    // clang-format off
+    QTest::newRow("a, h refused for a zero") << 0 << chordHeight << "0" << "0" << true << true;
+    QTest::newRow("a, b refused for a more than twice b") << 1 << chordHypotenuse << "1000" << "400" << true << true;
+    QTest::newRow("a, h refused by the formulas") << 0 << chordHeight << "99999999999999999999" << "1" << true << true;
+    QTest::newRow("a, h pasted letters") << 0 << chordHeight << "1000" << "12a" << true << true;
+    QTest::newRow("a, h input edited, not pressed") << 0 << chordHeight << "1000" << "200" << false << false;
+    QTest::newRow("a, b input emptied and pressed") << 1 << chordHypotenuse << "1000" << "" << true << false;
+    // clang-format on
+}
+
+// A refused press leaves no results beside inputs they were not calculated from; until a press,
+// the results of the last one stay while the inputs are edited.
+void Form1Test::refusedPressEmptiesResults()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, good);
+    QFETCH(QString, text1);
+    QFETCH(QString, text2);
+    QFETCH(bool, pressed);
+    QFETCH(bool, emptied);
+    Form1Harness harness;
+    harness.Calculate(mode, good[0], good[1]);
+    QCOMPARE(harness.Results(), good.mid(2));
+    harness.Box("Text1")->setText(text1);
+    harness.Box("Text2")->setText(text2);
+    if (pressed)
+        harness.Click("Command1");
+    QCOMPARE(harness.Results(), emptied ? QStringList(4, QString()) : good.mid(2));
+    QCOMPARE(harness.messages.size(), emptied ? 1u : 0u);
+    QCOMPARE(harness.Box("Text1")->text(), text1);
+    QCOMPARE(harness.Box("Text2")->text(), text2);
 }
 
 void Form1Test::defaultMode_data()
