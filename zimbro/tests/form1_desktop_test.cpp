@@ -46,7 +46,7 @@ bool EveryLineCrosses(const QImage& shot, QRect strip, Qt::Orientation along, in
 
 // What a desktop user expects of the window whatever the program computes:
 // Qt's texts in Russian, the icon, the place on the screen, Enter on a button,
-// pictures as sharp as the screen, names for a screen reader and whole frames.
+// pictures as sharp as the screen, names and roles for a screen reader and whole frames.
 // It runs on a plain screen and at device pixel ratios of 1.25, 1.5, 1.75 and 2.
 class Form1DesktopTest : public QObject {
     Q_OBJECT
@@ -66,6 +66,9 @@ private slots:
     void startPicture();
     void accessibleNames_data();
     void accessibleNames();
+    void pictureSaysWhatItShows_data();
+    void pictureSaysWhatItShows();
+    void windowSpeaksAsWindow();
     void framesWhole_data();
     void framesWhole();
 
@@ -246,6 +249,44 @@ void Form1DesktopTest::accessibleNames()
         spoken << accessible->text(QAccessible::Name);
     }
     QCOMPARE(spoken, names);
+}
+
+void Form1DesktopTest::pictureSaysWhatItShows_data()
+{
+    QTest::addColumn<int>("presses"); // of Command3
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("described"); // words the description holds
+    const QString drawing = QStringLiteral("Рисунок арки");
+    const QString formulas = QStringLiteral("Формулы расчета");
+    QTest::newRow("at start-up, the drawing") << 0 << drawing << "a — хорда дуги";
+    QTest::newRow("after a press, the formulas") << 1 << formulas << "Формулы радиуса";
+    QTest::newRow("after two, the drawing again") << 2 << drawing << "a — хорда дуги";
+}
+
+// The picture is the first stop of the focus; a screen reader names it and describes it by what it shows.
+void Form1DesktopTest::pictureSaysWhatItShows()
+{
+    QFETCH(int, presses);
+    QFETCH(QString, name);
+    QFETCH(QString, described);
+    Form1Harness harness(PicturesFrom(shippedPictures));
+    for (int press = 0; press < presses; ++press)
+        harness.Click("Command3");
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(harness.Find("Picture1"));
+    QVERIFY(picture);
+    QCOMPARE(picture->text(QAccessible::Name), name);
+    const QString description = picture->text(QAccessible::Description);
+    QVERIFY2(description.contains(described), qPrintable(description));
+}
+
+// Announced as a window with its title, not as an unnamed filler.
+void Form1DesktopTest::windowSpeaksAsWindow()
+{
+    Form1Harness harness;
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&harness.form);
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Расчет арок"));
 }
 
 void Form1DesktopTest::framesWhole_data()
