@@ -172,7 +172,7 @@ void DescribePicture(QLabel& picture, bool formulas)
 
 // The form speaks as a window, as every program's main window does, so that a screen reader
 // announces its title; a plain widget would be an unnamed filler.
-QAccessibleInterface* AccessibleForm(const QString&, QObject* object)
+QAccessibleInterface* AccessibleForm(const QString& /*className*/, QObject* object)
 {
     auto* form = qobject_cast<Form1*>(object);
     return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;

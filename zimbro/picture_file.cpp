@@ -40,7 +40,8 @@ public:
     // A 16-bit number, low byte first.
     bool Word(int& value)
     {
-        unsigned char low = 0, high = 0;
+        unsigned char low = 0;
+        unsigned char high = 0;
         if (!Byte(low) || !Byte(high))
             return false;
         value = low | high << 8;
@@ -87,7 +88,9 @@ bool CodesFillImage(const QByteArray& codes, int minimumCodeSize, qint64 pixels)
     const int clearCode = 1 << minimumCodeSize;
     const int endCode = clearCode + 1;
     std::vector<int> entryLength(tableSize, 1);
-    int codeSize = minimumCodeSize + 1, nextEntry = endCode + 1, previous = -1;
+    int codeSize = minimumCodeSize + 1;
+    int nextEntry = endCode + 1;
+    int previous = -1; // no code since the last clear code
     quint32 bits = 0;
     int bitCount = 0;
     qint64 filled = 0;
@@ -123,7 +126,8 @@ bool CodesFillImage(const QByteArray& codes, int minimumCodeSize, qint64 pixels)
 // image; a decoder shows what is missing as black.
 bool SkipImageData(GifWalk& walk, qint64 pixels)
 {
-    constexpr int fewestBits = 2, mostBits = 8;
+    constexpr int fewestBits = 2;
+    constexpr int mostBits = 8;
     unsigned char minimumCodeSize = 0;
     QByteArray codes;
     return walk.Byte(minimumCodeSize) && minimumCodeSize >= fewestBits && minimumCodeSize <= mostBits &&
@@ -181,7 +185,8 @@ bool GifIsWhole(const QByteArray& data)
                 return false;
         } else if (block == imageSeparator) {
             constexpr qsizetype place = 4;
-            int width = 0, height = 0;
+            int width = 0;
+            int height = 0;
             unsigned char flags = 0;
             if (!walk.Skip(place) || !walk.Word(width) || !walk.Word(height) || !walk.Byte(flags) ||
                 !walk.SkipColourTable(flags) || !SkipImageData(walk, qint64(width) * height))
