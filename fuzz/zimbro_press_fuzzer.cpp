@@ -1,7 +1,8 @@
 // Presses Zimbro's calculate button again and again with any mode and any
 // texts in the boxes, keeping the module values from press to press, and checks
-// that a press either writes all four result boxes with plain digits or leaves
-// them as they were, stores no NaN or infinity, and explains every refusal.
+// that a press writes all four result boxes with plain digits, empties them when
+// it refuses, or leaves them as they were when an input is empty, stores no NaN
+// or infinity, and explains every refusal.
 // An exception escaping a press terminates the run, which libFuzzer reports.
 #include "calculation.h"
 
@@ -68,6 +69,11 @@ bool SameResults(const FormTexts& left, const FormTexts& right)
 {
     return left.Text3 == right.Text3 && left.Text4 == right.Text4 && left.Text5 == right.Text5 &&
            left.Text6 == right.Text6;
+}
+
+bool NoResults(const FormTexts& form)
+{
+    return form.Text3.empty() && form.Text4.empty() && form.Text5.empty() && form.Text6.empty();
 }
 
 bool SameValue(const std::optional<double>& left, const std::optional<double>& right)
@@ -137,7 +143,7 @@ void RunPress(FormTexts& form, ModuleValues& values, FuzzedDataProvider& input)
     const ModuleValues valuesBefore = values;
 
     int messages = 0;
-    const MessageBox show = [&](const std::string& text, const std::string& title) {
+    const MessageCallback show = [&](const std::string& text, const std::string& title) {
         Require(!text.empty() && title == "Неверные данные", "a message without text or with another title", form);
         ++messages;
     };
@@ -151,11 +157,12 @@ void RunPress(FormTexts& form, ModuleValues& values, FuzzedDataProvider& input)
     case PressOutcome::Unreadable:
         Require(messages == (outcome == PressOutcome::Unreadable ? 1 : 0), "wrong number of messages", form);
         Require(SameValues(values, valuesBefore), "a press that read nothing stored something", form);
-        Require(SameResults(form, before), "a press that read nothing wrote a result", form);
+        Require(outcome == PressOutcome::Unreadable ? NoResults(form) : SameResults(form, before),
+            "an unreadable press left results, or an empty one changed them", form);
         break;
     case PressOutcome::Refused:
         Require(messages == 1, "a refusal without exactly one message", form);
-        Require(SameResults(form, before), "a refused press wrote a result", form);
+        Require(NoResults(form), "a refused press left results", form);
         RequireOnlyTypedStored(form, values, valuesBefore);
         break;
     case PressOutcome::Calculated:

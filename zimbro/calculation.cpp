@@ -142,7 +142,7 @@ const std::array<Mode, 4> Modes{{
 }};
 
 // Reads one input box; shows the refusal naming its quantity when the text is no whole number.
-std::optional<double> ReadInput(const std::string& text, const char* quantity, const MessageBox& show)
+std::optional<double> ReadInput(const std::string& text, const char* quantity, const MessageCallback& show)
 {
     std::optional<double> number = ReadWholeNumber(text);
     if (!number)
@@ -178,6 +178,15 @@ void Write(const std::array<double, 4>& boxes, FormTexts& form)
     form.Text6 = WholeNumberText(boxes[3]);
 }
 
+// The results shown belong to the last press that calculated; a refused press leaves none that
+// would stand beside inputs they were not calculated from.
+PressOutcome Refuse(PressOutcome outcome, FormTexts& form)
+{
+    for (std::string* box : {&form.Text3, &form.Text4, &form.Text5, &form.Text6})
+        box->clear();
+    return outcome;
+}
+
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -185,7 +194,7 @@ bool IsBlank(char c)
 
 } // namespace
 
-PressOutcome RunPress(FormTexts& form, ModuleValues& values, const MessageBox& show)
+PressOutcome RunPress(FormTexts& form, ModuleValues& values, const MessageCallback& show)
 {
     if (form.ListIndex == -1)
         form.ListIndex = 0;
@@ -197,27 +206,22 @@ PressOutcome RunPress(FormTexts& form, ModuleValues& values, const MessageBox& s
 
     const std::optional<double> first = ReadInput(form.Text1, mode.firstName, show);
     if (!first)
-        return PressOutcome::Unreadable;
+        return Refuse(PressOutcome::Unreadable, form);
     const std::optional<double> second = ReadInput(form.Text2, mode.secondName, show);
     if (!second)
-        return PressOutcome::Unreadable;
+        return Refuse(PressOutcome::Unreadable, form);
     values.*mode.firstSlot = first;
     values.*mode.secondSlot = second;
 
     const std::variant<const char*, PressResult> judged = Judge(mode, *first, *second);
     if (const auto* refusal = std::get_if<const char*>(&judged)) {
         show(*refusal, InvalidDataTitle);
-        return PressOutcome::Refused;
+        return Refuse(PressOutcome::Refused, form);
     }
     const PressResult& result = std::get<PressResult>(judged);
     Store(result.values, values);
     Write(result.boxes, form);
     return PressOutcome::Calculated;
-}
-
-void Calculate(FormTexts& form, ModuleValues& values, const MessageBox& show)
-{
-    RunPress(form, values, show);
 }
 
 std::optional<double> ReadWholeNumber(const std::string& text)

@@ -21,25 +21,23 @@ struct FormTexts {
     std::string Text1, Text2, Text3, Text4, Text5, Text6;
 };
 
-// Shows a modal message with one OK button and returns once it is closed.
-using MessageBox = std::function<void(const std::string& text, const std::string& title)>;
+// What the press calls to show a message; the form shows it in a modal box with one OK
+// button and returns once it is closed.
+using MessageCallback = std::function<void(const std::string& text, const std::string& title)>;
 
 // How a press ended, for the form's own bookkeeping (the printed report).
 enum class PressOutcome {
-    NothingToDo, // an input box was empty
+    NothingToDo, // an input box was empty; the result boxes stand as they were
     Unreadable,  // a box held no whole number; nothing was stored
     Refused,     // the typed values were stored, then a check or the formulas refused them
     Calculated,  // all four result boxes and the module values were written
 };
 
 // Selects item 0 when nothing is selected, then, if both inputs hold text, runs
-// the selected mode: 0 "a, h", 1 "a, b", 2 "b, h", 3 "R, h". A refused press
-// shows one message titled "Неверные данные" and writes no result box; the
-// typed values stay stored once both inputs read as numbers.
-PressOutcome RunPress(FormTexts& form, ModuleValues& values, const MessageBox& show);
-
-// The press as the form's button runs it.
-void Calculate(FormTexts& form, ModuleValues& values, const MessageBox& show);
+// the selected mode: 0 "a, h", 1 "a, b", 2 "b, h", 3 "R, h". A press refused
+// or unreadable shows one message titled "Неверные данные" and empties the four
+// result boxes; the typed values stay stored once both inputs read as numbers.
+PressOutcome RunPress(FormTexts& form, ModuleValues& values, const MessageCallback& show);
 
 // A typed whole number: ASCII digits, blanks around them allowed, leading zeros
 // too; the nearest double to the number they spell. Empty when the text holds

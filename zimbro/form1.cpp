@@ -2,6 +2,7 @@
 
 #include "picture_file.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -54,6 +56,17 @@ protected:
         return command.testFlag(QItemSelectionModel::Deselect) || !selects || !index.isValid()
                    ? QItemSelectionModel::NoUpdate
                    : command;
+    }
+
+    // Above a scale of 1 the frame's line is more than a device pixel wide, and the items' area,
+    // drawn after it, covers its inner part: at a fractional scale the whole bottom line. So the
+    // area draws the frame once more over itself.
+    void paintEvent(QPaintEvent* event) override
+    {
+        QListWidget::paintEvent(event);
+        QPainter painter(viewport());
+        painter.translate(-viewport()->pos());
+        drawFrame(&painter);
     }
 };
 
@@ -142,6 +155,31 @@ const QString errorTitle = QStringLiteral("Ошибка!");
 const QString formulasCaption = QStringLiteral("Формулы");
 const QString drawingCaption = QStringLiteral("Рисунок");
 
+// A screen reader cannot read a picture, so the side picture says in words what it shows.
+void DescribePicture(QLabel& picture, bool formulas)
+{
+    if (formulas) {
+        picture.setAccessibleName(QStringLiteral("Формулы расчета"));
+        picture.setAccessibleDescription(QStringLiteral(
+            "Формулы радиуса по хорде и высоте, угла запила, длины дуги и гипотенузы, и величин, вычисляемых, когда "
+            "заданы другие пары. Все длины в миллиметрах."));
+    } else {
+        picture.setAccessibleName(QStringLiteral("Рисунок арки"));
+        picture.setAccessibleDescription(QStringLiteral(
+            "Арка из двух стоек и дуги: a — хорда дуги, h — высота дуги, b — гипотенуза, R — радиус дуги, L — длина "
+            "дуги; на стыке стойки и дуги отмечен угол запила. При гибке к длине дуги L добавить по 20 см на каждую "
+            "сторону."));
+    }
+}
+
+// The form speaks as a window, as every program's main window does, so that a screen reader
+// announces its title; a plain widget would be an unnamed filler.
+QAccessibleInterface* AccessibleForm(const QString& /*className*/, QObject* object)
+{
+    auto* form = qobject_cast<Form1*>(object);
+    return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+}
+
 } // namespace
 
 Form1::Form1(Form1Services givenServices, QWidget* parent)
@@ -159,6 +197,10 @@ Form1::Form1(Form1Services givenServices, QWidget* parent)
         services.pictureFolders = {programFolder, programFolder + QStringLiteral("/../share/zimbro")};
     }
 
+    [[maybe_unused]] static const bool speaksAsWindow = [] {
+        QAccessible::installFactory(AccessibleForm);
+        return true;
+    }();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Расчет арок"));
     setFont(QFont(QStringLiteral("Arial"), 8));
@@ -252,7 +294,7 @@ void Form1::CreateControls()
 
 // A screen reader names each box after the label beside it, and so follows the
 // relabelling; the list, which reads no buddy, is named after its fixed label;
-// the buttons speak their captions.
+// the buttons speak their captions and the picture says what it shows.
 void Form1::NameControls()
 {
     const std::pair<const char*, QWidget*> labelled[] = {{"Label1", Text1}, {"Label2", Text2}, {"Label4", Text3},
@@ -260,6 +302,7 @@ void Form1::NameControls()
     for (const auto& [label, control] : labelled)
         findChild<QLabel*>(QLatin1String(label))->setBuddy(control);
     List1->setAccessibleName(findChild<QLabel*>(QStringLiteral("Label3"))->text());
+    DescribePicture(*Picture1, false);
 }
 
 void Form1::SetTabOrder()
@@ -382,6 +425,7 @@ void Form1::Command3Click()
         return;
     }
     Picture1->setPixmap(picture);
+    DescribePicture(*Picture1, showFormulas);
     Command3->setText(showFormulas ? drawingCaption : formulasCaption);
 }
 

@@ -21,7 +21,7 @@ inline constexpr char DesktopId[] = "org.example.Zimbro";
 
 // What the form asks of the desktop; an empty member takes the desktop's own.
 struct Form1Services {
-    zimbro::MessageBox showMessage;                 // a modal box with the form as its owner
+    zimbro::MessageCallback showMessage;            // a modal box with the form as its owner
     PrinterFactory openPrinter;                     // the default printer: CUPS's default destination
     Background background;                          // where the print server is waited for: a thread of its own
     std::chrono::milliseconds printPatience{10000}; // how long the print server may take to take the job

@@ -37,21 +37,34 @@ public:
         value = static_cast<unsigned char>(data[at++]);
         return true;
     }
+    // A 16-bit number, low byte first.
+    bool Word(int& value)
+    {
+        unsigned char low = 0;
+        unsigned char high = 0;
+        if (!Byte(low) || !Byte(high))
+            return false;
+        value = low | high << 8;
+        return true;
+    }
     // A flags byte's colour table: 3 bytes for each of 2^(n+1) colours when its top bit is set.
     bool SkipColourTable(unsigned char flags)
     {
         return (flags & 0x80) == 0 || Skip(3 * (qsizetype(2) << (flags & 0x07)));
     }
-    // Data sub-blocks, each led by its length, up to the empty one.
-    bool SkipSubBlocks()
+    // Data sub-blocks, each led by its length, up to the empty one; their bytes are added to joined when given.
+    bool SkipSubBlocks(QByteArray* joined = nullptr)
     {
         for (unsigned char length = 0;;) {
             if (!Byte(length))
                 return false;
             if (length == 0)
                 return true;
-            if (!Skip(length))
+            if (length > data.size() - at)
                 return false;
+            if (joined)
+                joined->append(data.constData() + at, length);
+            at += length;
         }
     }
 
@@ -63,6 +76,63 @@ private:
 constexpr unsigned char extensionIntroducer = 0x21;
 constexpr unsigned char imageSeparator = 0x2C;
 constexpr unsigned char trailer = 0x3B;
+
+// Whether GIF's LZW codes, packed low bit first, spell at least `pixels` pixels before their end
+// code or the end of the data. Only the length of each table entry is kept: one pixel for the codes
+// below the clear code, and for the entry that each further code makes, one more than the previous
+// code's. A code may name the entry it makes itself, never a later one.
+bool CodesFillImage(const QByteArray& codes, int minimumCodeSize, qint64 pixels)
+{
+    constexpr int largestCodeSize = 12;
+    constexpr int tableSize = 1 << largestCodeSize;
+    const int clearCode = 1 << minimumCodeSize;
+    const int endCode = clearCode + 1;
+    std::vector<int> entryLength(tableSize, 1);
+    int codeSize = minimumCodeSize + 1;
+    int nextEntry = endCode + 1;
+    int previous = -1; // no code since the last clear code
+    quint32 bits = 0;
+    int bitCount = 0;
+    qint64 filled = 0;
+    for (qsizetype at = 0; filled < pixels;) {
+        for (; bitCount < codeSize; bitCount += 8) {
+            if (at == codes.size())
+                return false;
+            bits |= quint32(static_cast<unsigned char>(codes[at++])) << bitCount;
+        }
+        const int code = int(bits & ((1U << codeSize) - 1));
+        bits >>= codeSize;
+        bitCount -= codeSize;
+        if (code == clearCode) {
+            codeSize = minimumCodeSize + 1;
+            nextEntry = endCode + 1;
+            previous = -1;
+            continue;
+        }
+        if (code == endCode || (previous < 0 ? code > clearCode : code > nextEntry))
+            return false;
+        if (previous >= 0 && nextEntry < tableSize) {
+            entryLength[std::size_t(nextEntry)] = entryLength[std::size_t(previous)] + 1;
+            if (++nextEntry == 1 << codeSize && codeSize < largestCodeSize)
+                ++codeSize;
+        }
+        filled += entryLength[std::size_t(code)];
+        previous = code;
+    }
+    return true;
+}
+
+// An image's LZW data, led by its minimum code size (2 to 8: up to 256 colours), must fill the
+// image; a decoder shows what is missing as black.
+bool SkipImageData(GifWalk& walk, qint64 pixels)
+{
+    constexpr int fewestBits = 2;
+    constexpr int mostBits = 8;
+    unsigned char minimumCodeSize = 0;
+    QByteArray codes;
+    return walk.Byte(minimumCodeSize) && minimumCodeSize >= fewestBits && minimumCodeSize <= mostBits &&
+           walk.SkipSubBlocks(&codes) && CodesFillImage(codes, minimumCodeSize, pixels);
+}
 
 bool IsRegularWithinLimit(const struct stat& status)
 {
@@ -114,11 +184,12 @@ bool GifIsWhole(const QByteArray& data)
             if (!walk.Skip(1) || !walk.SkipSubBlocks())
                 return false;
         } else if (block == imageSeparator) {
-            constexpr qsizetype placeAndSize = 8;
+            constexpr qsizetype place = 4;
+            int width = 0;
+            int height = 0;
             unsigned char flags = 0;
-            constexpr qsizetype minimumCodeSize = 1;
-            if (!walk.Skip(placeAndSize) || !walk.Byte(flags) || !walk.SkipColourTable(flags) ||
-                !walk.Skip(minimumCodeSize) || !walk.SkipSubBlocks())
+            if (!walk.Skip(place) || !walk.Word(width) || !walk.Word(height) || !walk.Byte(flags) ||
+                !walk.SkipColourTable(flags) || !SkipImageData(walk, qint64(width) * height))
                 return false;
         } else {
             return false;

@@ -14,7 +14,8 @@ inline constexpr qint64 PictureSizeLimit = qint64{4} * 1024 * 1024;
 
 // Whether data holds a GIF stream that runs whole to its trailer: header,
 // screen descriptor, colour tables, extensions and images with all their data
-// blocks. A file cut short anywhere is not whole.
+// blocks, the data of each image spelling all of its pixels. A file cut short
+// anywhere is not whole, and neither is an image whose data ends early.
 bool GifIsWhole(const QByteArray& data);
 
 // The GIF picture in the regular file at path, or a null pixmap when the file is

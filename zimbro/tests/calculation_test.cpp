@@ -143,11 +143,14 @@ TEST_F(Press, EmptyInputDoesNothingButSelect)
         EXPECT_EQ(Shown(), (Boxes{"", "", "", ""}));
         ExpectSameValues(values, {}, text1 + "|" + text2);
     }
+    // The results of the last press stay, as they do while an input is edited.
+    ASSERT_EQ(Run(ChordHeight, "1000", "100"), PressOutcome::Calculated);
     EXPECT_EQ(Run(RadiusHeight, "500", ""), PressOutcome::NothingToDo);
     EXPECT_EQ(form.ListIndex, RadiusHeight);
+    EXPECT_EQ(Shown(), GoodBoxes);
 }
 
-// Texts that can only arrive by pasting: the box's quantity is named and nothing changes.
+// Texts that can only arrive by pasting: the box's quantity is named, nothing is stored and the results go.
 TEST_F(Press, NamesTheQuantityOfAnUnreadableBox)
 {
     const std::vector<RefusalCase> cases{

@@ -12,10 +12,42 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <cmath>
+
+namespace {
+
+// The device pixels that a rectangle of units covers, each at least in part.
+QRect DevicePixels(QRect units, qreal ratio)
+{
+    const auto first = [ratio](int unit) { return int(std::floor(unit * ratio)); };
+    const auto last = [ratio](int unit) { return int(std::ceil((unit + 1) * ratio)) - 1; };
+    return {QPoint(first(units.left()), first(units.top())), QPoint(last(units.right()), last(units.bottom()))};
+}
+
+// Whether every line of pixels across the strip, all along it, holds a pixel of at most the given grey.
+bool EveryLineCrosses(const QImage& shot, QRect strip, Qt::Orientation along, int greyAtMost)
+{
+    const bool horizontal = along == Qt::Horizontal;
+    const int length = horizontal ? strip.width() : strip.height();
+    const int depth = horizontal ? strip.height() : strip.width();
+    for (int at = 0; at < length; ++at) {
+        bool crosses = false;
+        for (int across = 0; across < depth; ++across) {
+            const QPoint pixel = strip.topLeft() + (horizontal ? QPoint(at, across) : QPoint(across, at));
+            crosses = crosses || qGray(shot.pixel(pixel)) <= greyAtMost;
+        }
+        if (!crosses)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // What a desktop user expects of the window whatever the program computes:
 // Qt's texts in Russian, the icon, the place on the screen, Enter on a button,
-// pictures as sharp as the screen and names for a screen reader. It runs once
-// on a plain screen and once at a device pixel ratio of 2.
+// pictures as sharp as the screen, names and roles for a screen reader and whole frames.
+// It runs on a plain screen and at device pixel ratios of 1.25, 1.5, 1.75 and 2.
 class Form1DesktopTest : public QObject {
     Q_OBJECT
 
@@ -34,6 +66,11 @@ private slots:
     void startPicture();
     void accessibleNames_data();
     void accessibleNames();
+    void pictureSaysWhatItShows_data();
+    void pictureSaysWhatItShows();
+    void windowSpeaksAsWindow();
+    void framesWhole_data();
+    void framesWhole();
 
 private:
     QTranslator qtTexts;
@@ -212,6 +249,76 @@ void Form1DesktopTest::accessibleNames()
         spoken << accessible->text(QAccessible::Name);
     }
     QCOMPARE(spoken, names);
+}
+
+void Form1DesktopTest::pictureSaysWhatItShows_data()
+{
+    QTest::addColumn<int>("presses"); // of Command3
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("described"); // words the description holds
+    const QString drawing = QStringLiteral("Рисунок арки");
+    const QString formulas = QStringLiteral("Формулы расчета");
+    QTest::newRow("at start-up, the drawing") << 0 << drawing << "a — хорда дуги";
+    QTest::newRow("after a press, the formulas") << 1 << formulas << "Формулы радиуса";
+    QTest::newRow("after two, the drawing again") << 2 << drawing << "a — хорда дуги";
+}
+
+// The picture is the first stop of the focus; a screen reader names it and describes it by what it shows.
+void Form1DesktopTest::pictureSaysWhatItShows()
+{
+    QFETCH(int, presses);
+    QFETCH(QString, name);
+    QFETCH(QString, described);
+    Form1Harness harness(PicturesFrom(shippedPictures));
+    for (int press = 0; press < presses; ++press)
+        harness.Click("Command3");
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(harness.Find("Picture1"));
+    QVERIFY(picture);
+    QCOMPARE(picture->text(QAccessible::Name), name);
+    const QString description = picture->text(QAccessible::Description);
+    QVERIFY2(description.contains(described), qPrintable(description));
+}
+
+// Announced as a window with its title, not as an unnamed filler.
+void Form1DesktopTest::windowSpeaksAsWindow()
+{
+    Form1Harness harness;
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&harness.form);
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Расчет арок"));
+}
+
+void Form1DesktopTest::framesWhole_data()
+{
+    QTest::addColumn<QString>("control");
+    for (const char* control :
+        {"List1", "Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Command1", "Command2", "Command3"})
+        QTest::newRow(control) << control;
+}
+
+// The four sides of a control's outline show along their whole length, each within the device pixels of the
+// control's outermost unit: a child painted over the outline, or an outline drawn a device pixel inside the
+// child's edge, leaves a gap on a screen of a fractional scale.
+void Form1DesktopTest::framesWhole()
+{
+    QFETCH(QString, control);
+    Form1Harness harness;
+    const QRect place = harness.Find(qPrintable(control))->geometry();
+    const QImage shot = Comparable(harness.form.grab().toImage());
+    const qreal ratio = harness.form.devicePixelRatioF();
+    // The outline is darker than the form's background, and the background darker than any control's inside.
+    const int outlineAtMost = qGray(harness.form.palette().color(QPalette::Window).rgb()) - 16;
+    constexpr int corner = 3; // the rounded corners are left out
+    const int length = place.width() - 2 * corner, height = place.height() - 2 * corner;
+    const QRect top(place.left() + corner, place.top(), length, 1);
+    const QRect left(place.left(), place.top() + corner, 1, height);
+    QVERIFY(EveryLineCrosses(shot, DevicePixels(top, ratio), Qt::Horizontal, outlineAtMost));
+    QVERIFY(EveryLineCrosses(shot, DevicePixels(top.translated(0, place.height() - 1), ratio), Qt::Horizontal,
+        outlineAtMost));
+    QVERIFY(EveryLineCrosses(shot, DevicePixels(left, ratio), Qt::Vertical, outlineAtMost));
+    QVERIFY(EveryLineCrosses(shot, DevicePixels(left.translated(place.width() - 1, 0), ratio), Qt::Vertical,
+        outlineAtMost));
 }
 
 QTEST_MAIN(Form1DesktopTest)

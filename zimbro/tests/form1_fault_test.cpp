@@ -21,6 +21,7 @@ private slots:
 
 private:
     static void VerifyResultsWhole(Form1Harness& harness);
+    static QString LastMessage(const Form1Harness& harness);
 };
 
 // The four results are all empty or all whole numbers.
@@ -34,25 +35,32 @@ void Form1FaultTest::VerifyResultsWhole(Form1Harness& harness)
         QVERIFY2(wholeNumber.match(result).hasMatch(), qPrintable(results.join(" | ")));
 }
 
+QString Form1FaultTest::LastMessage(const Form1Harness& harness)
+{
+    return harness.messages.empty() ? QString() : harness.messages.back().text;
+}
+
 void Form1FaultTest::pastedText_data()
 {
     QTest::addColumn<QString>("pasted");
-    QTest::newRow("letters") << "12a";
-    QTest::newRow("a minus sign") << "-5";
-    QTest::newRow("a decimal point") << "1.5";
-    QTest::newRow("a decimal comma") << "1,5";
-    QTest::newRow("blanks") << " 7 ";
-    QTest::newRow("an exponent") << "1e3";
-    QTest::newRow("hexadecimal") << "0x1F";
-    QTest::newRow("Cyrillic") << "пять";
-    QTest::newRow("Arabic-Indic digits") << "٣٤";
-    QTest::newRow("infinity") << "inf";
-    QTest::newRow("25 digits, cut at 20") << "1234567890123456789012345";
+    QTest::addColumn<bool>("calculates"); // with the good figure in the other box
+    QTest::newRow("letters") << "12a" << false;
+    QTest::newRow("a minus sign") << "-5" << false;
+    QTest::newRow("a decimal point") << "1.5" << false;
+    QTest::newRow("a decimal comma") << "1,5" << false;
+    QTest::newRow("blanks") << " 7 " << true;
+    QTest::newRow("an exponent") << "1e3" << false;
+    QTest::newRow("hexadecimal") << "0x1F" << false;
+    QTest::newRow("Cyrillic") << "пять" << false;
+    QTest::newRow("Arabic-Indic digits") << "٣٤" << false;
+    QTest::newRow("infinity") << "inf" << false;
+    QTest::newRow("25 digits, cut at 20, beyond the formulas") << "1234567890123456789012345" << false;
 }
 
 void Form1FaultTest::pastedText()
 {
     QFETCH(QString, pasted);
+    QFETCH(bool, calculates);
     PageRecord record;
     Form1Harness harness(RecordingPrinter(record));
     harness.Calculate(0, "1000", "100");
@@ -60,19 +68,26 @@ void Form1FaultTest::pastedText()
 
     QGuiApplication::clipboard()->setText(pasted);
     for (const char* box : {"Text1", "Text2"}) {
+        harness.messages.clear();
         harness.Box(box)->clear();
         harness.Box(box)->paste(); // as the context menu pastes
         QVERIFY(harness.Box(box)->text().size() <= 20);
         harness.Click("Command1");
         VerifyResultsWhole(harness);
+        QCOMPARE(harness.Results().contains(QString()), !calculates);
+        QCOMPARE(harness.messages.size(), calculates ? 0u : 1u);
         harness.Box(box)->setText(box == QLatin1String("Text1") ? "1000" : "100");
     }
-    // Whatever the press made of it, the report prints the angle the form shows.
+    // The figures typed back were not pressed: the report asks for a press first,
     harness.Click("Command2");
-    if (!record.texts.empty())
-        QCOMPARE(record.texts[1].text, "Угол запила:      " + harness.Box("Text3")->text() + " градусов.");
-    if (harness.Results() != good)
-        VerifyResultsWhole(harness);
+    QVERIFY(record.texts.empty());
+    QCOMPARE(LastMessage(harness), QStringLiteral("Нажмите кнопку 'Посчитать'"));
+    // and once they are pressed they show and print their own results again.
+    harness.Click("Command1");
+    QCOMPARE(harness.Results(), good);
+    harness.Click("Command2");
+    QVERIFY(record.ended && record.texts.size() > 1);
+    QCOMPARE(record.texts[1].text, "Угол запила:      " + good[0] + " градусов.");
 }
 
 void Form1FaultTest::twentyDigits_data()
@@ -80,13 +95,15 @@ void Form1FaultTest::twentyDigits_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("calculates");
     const QString nines(20, '9');
     const QString one = QStringLiteral("00000000000000000001");
     for (int mode = 0; mode < 4; ++mode) {
         const QByteArray name = "mode " + QByteArray::number(mode);
-        QTest::newRow(name + ", both 20 nines") << mode << nines << nines;
-        QTest::newRow(name + ", 20 nines and 1") << mode << nines << one;
-        QTest::newRow(name + ", 1 and 20 nines") << mode << one << nines;
+        // In "b, h" two equal figures are refused; a spread of 20 digits is beyond the formulas or refused by a check.
+        QTest::newRow(name + ", both 20 nines") << mode << nines << nines << (mode != 2);
+        QTest::newRow(name + ", 20 nines and 1") << mode << nines << one << false;
+        QTest::newRow(name + ", 1 and 20 nines") << mode << one << nines << false;
     }
 }
 
@@ -95,19 +112,24 @@ void Form1FaultTest::twentyDigits()
     QFETCH(int, mode);
     QFETCH(QString, first);
     QFETCH(QString, second);
+    QFETCH(bool, calculates);
     PageRecord record;
     Form1Harness harness(RecordingPrinter(record));
     harness.Calculate(0, "1000", "100");
-    const QStringList good = harness.Results();
 
     harness.Calculate(mode, first, second);
     VerifyResultsWhole(harness);
-    // A refused press keeps what the boxes showed: the good results in their own mode, nothing in another.
-    const QStringList refused = mode == 0 ? good : QStringList(4, QString());
-    QVERIFY(harness.Results() == refused || !harness.Results().contains(QString()));
+    // A press either shows four whole results of its own or, refused with one message, none at all.
+    QCOMPARE(harness.Results().contains(QString()), !calculates);
+    QCOMPARE(harness.messages.size(), calculates ? 0u : 1u);
     harness.Click("Command2");
-    if (!record.texts.empty())
+    if (calculates) {
+        QVERIFY(record.ended && record.texts.size() > 1);
         QCOMPARE(record.texts[1].text, "Угол запила:      " + harness.Box("Text3")->text() + " градусов.");
+    } else {
+        QVERIFY(record.texts.empty());
+        QCOMPARE(LastMessage(harness), QStringLiteral("Нажмите кнопку 'Посчитать'"));
+    }
 }
 
 void Form1FaultTest::anyKeys()

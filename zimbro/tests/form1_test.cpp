@@ -1,4 +1,5 @@
 #include "form1_harness.h"
+#include "picture_file.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -21,6 +22,38 @@ QImage FileImage(const QString& path)
     return Comparable(QImage(path));
 }
 
+// A GIF stream whole to its trailer, of one image side × side in 256 colours, whose data is the
+// given codes in 9 bits each between a clear code and an end code; its minimum code size is
+// written as given, 8 being the one such codes are for.
+QByteArray GifOfCodes(int side, char minimumCodeSize, QList<int> codes)
+{
+    QByteArray gif("GIF89a");
+    const auto word = [&gif](int value) { gif.append(char(value & 0xff)).append(char(value >> 8)); };
+    word(side);
+    word(side);
+    gif.append("\x87\x00\x00", 3).append(3 * 256, '\0'); // the colour table, all black
+    gif.append(',');
+    for (int value : {0, 0, side, side})
+        word(value);
+    gif.append('\0').append(minimumCodeSize);
+    constexpr int clearCode = 256, endCode = 257;
+    codes.prepend(clearCode);
+    codes.append(endCode);
+    QByteArray data;
+    quint32 bits = 0;
+    int bitCount = 0;
+    for (int code : codes) {
+        bits |= quint32(code) << bitCount;
+        for (bitCount += 9; bitCount >= 8; bitCount -= 8, bits >>= 8)
+            data.append(char(bits & 0xff));
+    }
+    data.append(char(bits));
+    return gif.append(char(data.size())).append(data).append('\0').append(';');
+}
+
+// Sixteen pixels of colour 0, one code each.
+const QList<int> sixteenPixels(16, 0);
+
 } // namespace
 
 class Form1Test : public QObject {
@@ -38,6 +71,8 @@ private slots:
     void modeIsNeverLost();
     void newModeEmptiesResults_data();
     void newModeEmptiesResults();
+    void refusedPressEmptiesResults_data();
+    void refusedPressEmptiesResults();
     void defaultMode_data();
     void defaultMode();
     void keyFilter_data();
@@ -50,6 +85,8 @@ private slots:
     void pictureMissingEverywhere();
     void brokenPictureFile_data();
     void brokenPictureFile();
+    void imageDataFillsImage_data();
+    void imageDataFillsImage();
 };
 
 void Form1Test::layout_data()
@@ -216,6 +253,49 @@ void Form1Test::newModeEmptiesResults()
     QCOMPARE(harness.Box("Text1")->text(), QStringLiteral("1000"));
     QCOMPARE(harness.Box("Text2")->text(), QStringLiteral("100"));
     QVERIFY(harness.messages.empty());
+}
+
+void Form1Test::refusedPressEmptiesResults_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("good"); // the inputs of a good press and what it shows
+    QTest::addColumn<QString>("text1");    // the inputs then, typed or pasted
+    QTest::addColumn<QString>("text2");
+    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<bool>("emptied");
+    const QStringList chordHeight{"1000", "100", "56", "1026", "1300", "510"};
+    const QStringList chordHypotenuse{"1000", "600", "79", "1271", "543", "332"};
+    // clang-format off
+    QTest::newRow("a, h refused for a zero") << 0 << chordHeight << "0" << "0" << true << true;
+    QTest::newRow("a, b refused for a more than twice b") << 1 << chordHypotenuse << "1000" << "400" << true << true;
+    QTest::newRow("a, h refused by the formulas") << 0 << chordHeight << "99999999999999999999" << "1" << true << true;
+    QTest::newRow("a, h pasted letters") << 0 << chordHeight << "1000" << "12a" << true << true;
+    QTest::newRow("a, h input edited, not pressed") << 0 << chordHeight << "1000" << "200" << false << false;
+    QTest::newRow("a, b input emptied and pressed") << 1 << chordHypotenuse << "1000" << "" << true << false;
+    // clang-format on
+}
+
+// A refused press leaves no results beside inputs they were not calculated from; until a press,
+// the results of the last one stay while the inputs are edited.
+void Form1Test::refusedPressEmptiesResults()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, good);
+    QFETCH(QString, text1);
+    QFETCH(QString, text2);
+    QFETCH(bool, pressed);
+    QFETCH(bool, emptied);
+    Form1Harness harness;
+    harness.Calculate(mode, good[0], good[1]);
+    QCOMPARE(harness.Results(), good.mid(2));
+    harness.Box("Text1")->setText(text1);
+    harness.Box("Text2")->setText(text2);
+    if (pressed)
+        harness.Click("Command1");
+    QCOMPARE(harness.Results(), emptied ? QStringList(4, QString()) : good.mid(2));
+    QCOMPARE(harness.messages.size(), emptied ? 1u : 0u);
+    QCOMPARE(harness.Box("Text1")->text(), text1);
+    QCOMPARE(harness.Box("Text2")->text(), text2);
 }
 
 void Form1Test::defaultMode_data()
@@ -411,7 +491,7 @@ void Form1Test::pictureMissingEverywhere()
 }
 
 // How the working folder's formulas.gif is made unfit to show.
-enum class Breakage { NamedPipe, DeviceLink, Folder, CutShort, OverSizeLimit };
+enum class Breakage { NamedPipe, DeviceLink, Folder, CutShort, OverSizeLimit, ImageDataShort, CodeSizeTwelve };
 
 void Form1Test::brokenPictureFile_data()
 {
@@ -426,6 +506,8 @@ void Form1Test::brokenPictureFile_data()
     QTest::newRow("cut in the image data") << Breakage::CutShort << whole / 2;
     QTest::newRow("cut before the trailer") << Breakage::CutShort << whole - 1;
     QTest::newRow("a whole picture padded beyond 4 MiB") << Breakage::OverSizeLimit << qint64(0);
+    QTest::newRow("whole framing, 16 pixels of data for 4000 x 4000") << Breakage::ImageDataShort << qint64(0);
+    QTest::newRow("whole framing, LZW minimum code size 12") << Breakage::CodeSizeTwelve << qint64(0);
 }
 
 // The shipped copy stands in, at once and without a message, as for a missing file.
@@ -447,12 +529,51 @@ void Form1Test::brokenPictureFile()
         working.Put(testPictures + "/red.gif", "formulas.gif");
         QVERIFY(QFile::resize(path, 4 * 1024 * 1024 + 1));
         break;
+    case Breakage::ImageDataShort:
+    case Breakage::CodeSizeTwelve: {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(breakage == Breakage::ImageDataShort ? GifOfCodes(4000, 8, sixteenPixels)
+                                                        : GifOfCodes(4, 12, sixteenPixels));
+        break;
+    }
     }
     Form1Harness harness(PicturesFrom(shippedPictures));
     harness.Click("Command3");
     QCOMPARE(Shown(harness), FileImage(shippedPictures + "/formulas.gif"));
     QCOMPARE(harness.Find<QPushButton>("Command3")->text(), QStringLiteral("Рисунок"));
     QVERIFY(harness.messages.empty());
+}
+
+void Form1Test::imageDataFillsImage_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("minimumCodeSize");
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<bool>("whole");
+    // clang-format off
+    QTest::newRow("16 pixels for 4 x 4") << 4 << 8 << sixteenPixels << true;
+    QTest::newRow("16 pixels for 3 x 3, the rest unused") << 3 << 8 << sixteenPixels << true;
+    QTest::newRow("16 pixels for 5 x 5") << 5 << 8 << sixteenPixels << false;
+    QTest::newRow("16 pixels for 4000 x 4000") << 4000 << 8 << sixteenPixels << false;
+    QTest::newRow("minimum code size 1") << 4 << 1 << sixteenPixels << false;
+    QTest::newRow("minimum code size 9") << 4 << 9 << sixteenPixels << false;
+    QTest::newRow("minimum code size 12") << 4 << 12 << sixteenPixels << false;
+    // Entry 258 is made by the code after the first: the pixels of the first and one more.
+    QTest::newRow("entries named as they are made: 1 + 2 + 3 pixels for 2 x 2") << 2 << 8 << QList<int>{0, 258, 259} << true;
+    QTest::newRow("1 + 2 + 3 pixels for 3 x 3") << 3 << 8 << QList<int>{0, 258, 259} << false;
+    QTest::newRow("an entry named before it is made") << 2 << 8 << QList<int>{0, 259, 259} << false;
+    QTest::newRow("an entry named first after the clear code") << 2 << 8 << QList<int>{258, 0, 0, 0} << false;
+    // clang-format on
+}
+
+void Form1Test::imageDataFillsImage()
+{
+    QFETCH(int, side);
+    QFETCH(int, minimumCodeSize);
+    QFETCH(QList<int>, codes);
+    QFETCH(bool, whole);
+    QCOMPARE(zimbro::GifIsWhole(GifOfCodes(side, char(minimumCodeSize), codes)), whole);
 }
 
 QTEST_MAIN(Form1Test)

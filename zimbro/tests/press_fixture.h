@@ -21,7 +21,7 @@ enum Mode { ChordHeight = 0, ChordHypotenuse = 1, HypotenuseHeight = 2, RadiusHe
 using Boxes = std::array<std::string, 4>; // Text3 to Text6
 using Slot = std::optional<double> ModuleValues::*;
 
-// What "a, h" 1000, 100 shows; refused presses after it must leave these boxes.
+// What "a, h" 1000, 100 shows.
 inline const Boxes GoodBoxes{"56", "1026", "1300", "510"};
 
 struct Message {
@@ -74,8 +74,8 @@ protected:
         values = {};
     }
 
-    // After a good press, the refused one shows its message alone, writes no box,
-    // and changes no module value but, when storesTyped, its two typed ones.
+    // After a good press, the refused one shows its message alone, empties the
+    // boxes, and changes no module value but, when storesTyped, its two typed ones.
     void ExpectRefusalAfterGoodPress(const RefusalCase& c, PressOutcome outcome, bool storesTyped)
     {
         Reset();
@@ -92,7 +92,7 @@ protected:
             EXPECT_EQ(messages[0].text, c.message) << c.name;
             EXPECT_EQ(messages[0].title, Title) << c.name;
         }
-        EXPECT_EQ(Shown(), GoodBoxes) << c.name;
+        EXPECT_EQ(Shown(), Boxes{}) << c.name;
         ExpectSameValues(values, expected, c.name);
     }
 

@@ -174,11 +174,12 @@ void ReportTest::checks_data()
         form.Calculate(0, "0", "100");
     }) << errorTitle << calculateText;
     QTest::newRow("refused a, b press after a good calculation") << Scenario(refused) << errorTitle << calculateText;
+    // The refusal emptied the results, and an input is empty too: there is nothing to print.
     QTest::newRow("empty press after a refused one") << Scenario([refused](Form1Harness& form) {
         refused(form);
         form.Box("Text2")->clear();
         form.Click("Command1");
-    }) << errorTitle << calculateText;
+    }) << noDataTitle << noDataText;
     QTest::newRow("good press after a refused one") << Scenario([refused](Form1Harness& form) {
         refused(form);
         form.Calculate(1, "1000", "600");
