@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "default_printer.h"
 #include "picture_file.h"
 
 #include <QApplication>
@@ -136,6 +137,28 @@ QIcon BuiltInIcon()
     return icon;
 }
 
+// What the form was given, and the desktop's own for the rest.
+Form1Services WithDefaults(Form1Services services, QWidget& form)
+{
+    if (!services.showMessage)
+        services.showMessage = [&form](const std::string& text, const std::string& title) {
+            QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), QString::fromStdString(text),
+                QMessageBox::Ok, &form);
+            box.exec();
+        };
+    if (!services.openPrinter)
+        services.openPrinter = OpenDefaultPrinter;
+    if (!services.background)
+        services.background = RunOnOwnThread;
+    if (!services.printPatience)
+        services.printPatience = PreciseCountdown();
+    if (services.pictureFolders.isEmpty()) {
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        services.pictureFolders = {programFolder, programFolder + QStringLiteral("/../share/zimbro")};
+    }
+    return services;
+}
+
 const QString errorTitle = QStringLiteral("Ошибка!");
 const QString formulasCaption = QStringLiteral("Формулы");
 const QString drawingCaption = QStringLiteral("Рисунок");
@@ -144,19 +167,10 @@ const QString drawingCaption = QStringLiteral("Рисунок");
 
 Form1::Form1(Form1Services givenServices, QWidget* parent)
     : QWidget(parent)
-    , services(std::move(givenServices))
+    , services(WithDefaults(std::move(givenServices), *this))
+    , printing(services.openPrinter, services.background, services.printPatience,
+          [this](const PrintAnswer& answer) { PrintFinished(answer); })
 {
-    if (!services.showMessage)
-        services.showMessage = [this](const std::string& text, const std::string& title) {
-            QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), QString::fromStdString(text),
-                QMessageBox::Ok, this);
-            box.exec();
-        };
-    if (services.pictureFolders.isEmpty()) {
-        const QString programFolder = QCoreApplication::applicationDirPath();
-        services.pictureFolders = {programFolder, programFolder + QStringLiteral("/../share/zimbro")};
-    }
-
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Расчет арок"));
     setFont(QFont(QStringLiteral("Arial"), 8));
