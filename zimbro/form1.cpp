@@ -127,7 +127,8 @@ bool PassesInputFilter(int KeyAscii)
     return (KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == backspaceCode;
 }
 
-// The program's own icon in every size it ships in, for a desktop whose theme lacks it.
+// The program's own icon in every size it ships in: the picture the package installs in the desktop's
+// theme, taken from the program so that no icon theme is searched before the window shows.
 QIcon BuiltInIcon()
 {
     QIcon icon;
@@ -174,7 +175,7 @@ Form1::Form1(Form1Services givenServices, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Расчет арок"));
     setFont(QFont(QStringLiteral("Arial"), 8));
-    setWindowIcon(QIcon::fromTheme(QLatin1String(DesktopId), BuiltInIcon()));
+    setWindowIcon(BuiltInIcon());
     setFixedSize(ToPixels({0, 0, 8520, 6495}).size());
     CreateControls();
     NameControls();
