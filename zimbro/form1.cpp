@@ -152,7 +152,7 @@ Form1Services WithDefaults(Form1Services services, QWidget& form)
     if (!services.background)
         services.background = RunOnOwnThread;
     if (!services.printPatience)
-        services.printPatience = PreciseCountdown();
+        services.printPatience = PreciseCountdown(form);
     if (services.pictureFolders.isEmpty()) {
         const QString programFolder = QCoreApplication::applicationDirPath();
         services.pictureFolders = {programFolder, programFolder + QStringLiteral("/../share/zimbro")};

@@ -23,8 +23,9 @@ namespace {
 
 class TimerCountdown final : public Countdown {
 public:
-    TimerCountdown()
+    explicit TimerCountdown(QObject& owner)
     {
+        timer.setParent(&owner);
         timer.setSingleShot(true);
         timer.setTimerType(Qt::PreciseTimer);
     }
@@ -42,9 +43,9 @@ private:
 
 } // namespace
 
-std::shared_ptr<Countdown> PreciseCountdown()
+std::shared_ptr<Countdown> PreciseCountdown(QObject& owner)
 {
-    return std::make_shared<TimerCountdown>();
+    return std::make_shared<TimerCountdown>(owner);
 }
 
 QString NotPrintedText(const PrintAnswer& answer)

@@ -26,8 +26,9 @@ public:
     virtual void Stop() = 0;
 };
 
-// A countdown on a precise timer of the calling thread, so that the patience is the time it says.
-std::shared_ptr<Countdown> PreciseCountdown();
+// A countdown on a precise timer, so that the patience is the time it says; the timer is a child of
+// owner, which the countdown does not outlive.
+std::shared_ptr<Countdown> PreciseCountdown(QObject& owner);
 
 // The message that tells the user what came of a print that failed, and why.
 QString NotPrintedText(const PrintAnswer& answer);

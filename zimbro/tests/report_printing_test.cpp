@@ -6,6 +6,7 @@
 // patience is over when the test says so.
 #include "form1_harness.h"
 #include "recording_page.h"
+#include "test_countdown.h"
 
 #include <QDeadlineTimer>
 #include <QKeyEvent>
@@ -93,32 +94,11 @@ private:
     std::atomic<bool> taken = false, abandoned = false;
 };
 
-// A patience that is over when the test says so.
-class TestCountdown final : public zimbro::Countdown {
-public:
-    void Start(std::chrono::milliseconds time, std::function<void()> whenOver) override
-    {
-        started = time;
-        over = std::move(whenOver);
-    }
-    void Stop() override { over = nullptr; }
-    void Expire()
-    {
-        if (const auto expired = std::exchange(over, nullptr))
-            expired();
-    }
-    bool IsRunning() const { return over != nullptr; }
-    std::chrono::milliseconds started{};
-
-private:
-    std::function<void()> over;
-};
-
 // A calculated form whose printer hands out held jobs, all on the one gate, with a patience the test ends.
 // The jobs' log, gate and page outlive the window, as a job may still be on its way when it closes.
 struct HeldPrinting {
-    explicit HeldPrinting(Hold hold)
-        : window(std::make_unique<Form1Harness>(Services(hold)))
+    explicit HeldPrinting(Hold hold, bool ownPatience = false)
+        : window(std::make_unique<Form1Harness>(Services(hold, ownPatience)))
         , harness(*window)
     {
         harness.Calculate(0, "1000", "100");
@@ -130,14 +110,15 @@ struct HeldPrinting {
         while (log.gone < log.opened && !deadline.hasExpired())
             QTest::qWait(10);
     }
-    zimbro::Form1Services Services(Hold hold)
+    zimbro::Form1Services Services(Hold hold, bool ownPatience)
     {
         zimbro::Form1Services services;
         services.openPrinter = [this, hold](const QString& documentName) {
             record = {documentName, {}, false};
             return std::make_shared<HeldJob>(log, gate, hold, record);
         };
-        services.printPatience = patience;
+        if (!ownPatience)
+            services.printPatience = patience;
         return services;
     }
     bool Busy() { return harness.form.cursor().shape() == Qt::BusyCursor; }
@@ -165,6 +146,7 @@ private slots:
     void silentServerIsGivenUp();
     void takenJobAnsweringLateStillCounts();
     void windowClosedWhileTheJobIsOnItsWay();
+    void patienceOnAPreciseTimer();
 };
 
 void ReportPrintingTest::windowAnswersWhileTheServerIsAsked_data()
@@ -264,6 +246,23 @@ void ReportPrintingTest::windowClosedWhileTheJobIsOnItsWay()
     // The window waited for the job on its way, so the job is gone with it.
     QCOMPARE(printing.log.gone.load(), 1);
     QCOMPARE(printing.log.pages.load(), 0);
+}
+
+// A coarse timer may end a patience of 10 s half a second early.
+void ReportPrintingTest::patienceOnAPreciseTimer()
+{
+    HeldPrinting printing(Hold::Finding, true);
+    printing.harness.Click("Command2");
+    const QList<QTimer*> running = printing.harness.form.findChildren<QTimer*>();
+    const auto patience = std::find_if(running.begin(), running.end(), [](const QTimer* timer) {
+        return timer->isActive() && timer->interval() == 10000;
+    });
+    QVERIFY(patience != running.end());
+    QCOMPARE((*patience)->timerType(), Qt::PreciseTimer);
+    QVERIFY((*patience)->isSingleShot());
+    printing.gate.Open();
+    QTRY_VERIFY(!printing.Busy());
+    QVERIFY(!(*patience)->isActive());
 }
 
 QTEST_MAIN(ReportPrintingTest)
