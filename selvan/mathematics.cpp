@@ -103,7 +103,8 @@ bool IsKeypadDecimal(const QEvent& event)
     return key.modifiers() == Qt::KeypadModifier && (key.key() == Qt::Key_Period || key.key() == Qt::Key_Comma);
 }
 
-// The program's own icon in every size it ships in, for a desktop whose theme lacks it.
+// The program's own icon in every size it ships in: the picture the package installs in the desktop's
+// theme, taken from the program so that no icon theme is searched before the window shows.
 QIcon BuiltInIcon()
 {
     QIcon icon;
@@ -122,7 +123,7 @@ TMainFrame::TMainFrame(MessageReporter report, QWidget* parent)
 {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QLatin1String(ApplicationTitle));
-    setWindowIcon(QIcon::fromTheme(QLatin1String(DesktopId), BuiltInIcon()));
+    setWindowIcon(BuiltInIcon());
     setFont(ClassicFont());
     CreateControls();
     CreateMenu();

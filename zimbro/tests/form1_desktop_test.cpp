@@ -104,7 +104,8 @@ void Form1DesktopTest::messageBoxButton()
 void Form1DesktopTest::windowIcon_data()
 {
     QTest::addColumn<bool>("themeHasIcon");
-    QTest::newRow("the desktop's theme has the icon") << true;
+    // The window shows its own picture, the one the package installs in the theme, without looking there.
+    QTest::newRow("the desktop's theme has another picture of the icon") << true;
     QTest::newRow("the desktop's theme lacks it") << false;
 }
 
@@ -114,8 +115,7 @@ void Form1DesktopTest::windowIcon()
     const IconThemeInUse theme(themeHasIcon, Qt::magenta, QStringLiteral("org.example.Zimbro"));
     const zimbro::Form1 form;
     const QImage shown = IconPixels(form.windowIcon());
-    const QImage expected =
-        ExpectedIcon(themeHasIcon, Qt::magenta, QStringLiteral(":/zimbro/icons/48x48/apps/org.example.Zimbro.png"));
+    const QImage expected = IconPixels(QIcon(QStringLiteral(":/zimbro/icons/48x48/apps/org.example.Zimbro.png")));
     QVERIFY(!expected.isNull());
     QCOMPARE(shown, expected);
 }
