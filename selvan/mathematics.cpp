@@ -91,7 +91,8 @@ bool PressesButton(const QEvent& event)
     return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !key.isAutoRepeat();
 }
 
-// The program's own icon in every size it ships in, for a desktop whose theme lacks it.
+// The program's own icon in every size it ships in: the picture the package installs in the desktop's
+// theme, taken from the program so that no icon theme is searched before the window shows.
 QIcon BuiltInIcon()
 {
     QIcon icon;
@@ -110,7 +111,7 @@ TMainFrame::TMainFrame(MessageReporter report, QWidget* parent)
 {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QLatin1String(ApplicationTitle));
-    setWindowIcon(QIcon::fromTheme(QLatin1String(DesktopId), BuiltInIcon()));
+    setWindowIcon(BuiltInIcon());
     setFont(ClassicFont());
     CreateControls();
     CreateMenu();

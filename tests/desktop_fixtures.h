@@ -1,7 +1,7 @@
 #pragma once
 
 // What the two programs' window tests share: images compared by their pixels
-// alone, an icon theme that holds only the program's own icon, and a look at
+// alone, an icon theme that holds only one icon of the program's, and a look at
 // the next message box.
 #include <QAbstractButton>
 #include <QApplication>
@@ -73,16 +73,6 @@ private:
 inline QImage IconPixels(const QIcon& icon)
 {
     return Comparable(icon.pixmap(QSize(48, 48), 1.0).toImage());
-}
-
-// The window icon expected: the theme's square of colour, or else the program's built-in icon.
-inline QImage ExpectedIcon(bool themeHasIcon, QColor colour, const QString& builtInIcon)
-{
-    if (!themeHasIcon)
-        return IconPixels(QIcon(builtInIcon));
-    QImage square(48, 48, QImage::Format_ARGB32);
-    square.fill(colour);
-    return square;
 }
 
 // The title and button texts of a message box.

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "default_printer.h"
 #include "picture_file.h"
 
 #include <QApplication>
@@ -126,7 +127,8 @@ bool PassesInputFilter(int KeyAscii)
     return (KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == backspaceCode;
 }
 
-// The program's own icon in every size it ships in, for a desktop whose theme lacks it.
+// The program's own icon in every size it ships in: the picture the package installs in the desktop's
+// theme, taken from the program so that no icon theme is searched before the window shows.
 QIcon BuiltInIcon()
 {
     QIcon icon;
@@ -134,6 +136,28 @@ QIcon BuiltInIcon()
     while (files.hasNext())
         icon.addFile(files.next());
     return icon;
+}
+
+// What the form was given, and the desktop's own for the rest.
+Form1Services WithDefaults(Form1Services services, QWidget& form)
+{
+    if (!services.showMessage)
+        services.showMessage = [&form](const std::string& text, const std::string& title) {
+            QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), QString::fromStdString(text),
+                QMessageBox::Ok, &form);
+            box.exec();
+        };
+    if (!services.openPrinter)
+        services.openPrinter = OpenDefaultPrinter;
+    if (!services.background)
+        services.background = RunOnOwnThread;
+    if (!services.printPatience)
+        services.printPatience = PreciseCountdown(form);
+    if (services.pictureFolders.isEmpty()) {
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        services.pictureFolders = {programFolder, programFolder + QStringLiteral("/../share/zimbro")};
+    }
+    return services;
 }
 
 const QString errorTitle = QStringLiteral("Ошибка!");
@@ -144,23 +168,14 @@ const QString drawingCaption = QStringLiteral("Рисунок");
 
 Form1::Form1(Form1Services givenServices, QWidget* parent)
     : QWidget(parent)
-    , services(std::move(givenServices))
+    , services(WithDefaults(std::move(givenServices), *this))
+    , printing(services.openPrinter, services.background, services.printPatience,
+          [this](const PrintAnswer& answer) { PrintFinished(answer); })
 {
-    if (!services.showMessage)
-        services.showMessage = [this](const std::string& text, const std::string& title) {
-            QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), QString::fromStdString(text),
-                QMessageBox::Ok, this);
-            box.exec();
-        };
-    if (services.pictureFolders.isEmpty()) {
-        const QString programFolder = QCoreApplication::applicationDirPath();
-        services.pictureFolders = {programFolder, programFolder + QStringLiteral("/../share/zimbro")};
-    }
-
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Расчет арок"));
     setFont(QFont(QStringLiteral("Arial"), 8));
-    setWindowIcon(QIcon::fromTheme(QLatin1String(DesktopId), BuiltInIcon()));
+    setWindowIcon(BuiltInIcon());
     setFixedSize(ToPixels({0, 0, 8520, 6495}).size());
     CreateControls();
     NameControls();

@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <chrono>
 #include <optional>
 
 class QLabel;
@@ -21,11 +20,11 @@ inline constexpr char DesktopId[] = "org.example.Zimbro";
 
 // What the form asks of the desktop; an empty member takes the desktop's own.
 struct Form1Services {
-    zimbro::MessageBox showMessage;                 // a modal box with the form as its owner
-    PrinterFactory openPrinter;                     // the default printer: CUPS's default destination
-    Background background;                          // where the print server is waited for: a thread of its own
-    std::chrono::milliseconds printPatience{10000}; // how long the print server may take to take the job
-    QStringList pictureFolders;                     // shipped picture files: beside the program, then ../share/zimbro
+    zimbro::MessageBox showMessage;           // a modal box with the form as its owner
+    PrinterFactory openPrinter;               // the platform's default printer
+    Background background;                    // where a print runs: a thread of its own
+    std::shared_ptr<Countdown> printPatience; // the wait for the printer's queue: a precise timer
+    QStringList pictureFolders;               // shipped picture files: beside the program, then ../share/zimbro
 };
 
 // Zimbro's one window: the mode list, the two inputs, the four results, the side
@@ -71,8 +70,7 @@ private:
         QString text1, text2;
     };
     std::optional<PressInputs> printable;
-    ReportPrinting printing{services.openPrinter, services.background, services.printPatience,
-        [this](const PrintAnswer& answer) { PrintFinished(answer); }};
+    ReportPrinting printing;
 
     QLabel* Picture1 = nullptr;
     QLabel* Label1 = nullptr;

@@ -10,19 +10,38 @@
 
 namespace zimbro {
 
-// The report of one calculation at a time on its way to the printer. The
-// print server is waited for off the window's thread, so that the window
-// keeps painting and answering; a server that has not taken the job within
-// the patience is given up, and what it was sent is dropped, so that nothing
-// prints behind the user's back.
+// Runs work where it may block, then hands its answer to done on receiver's thread; done is
+// dropped if receiver is gone by then.
+using Background = std::function<void(QObject& receiver, std::function<PrintAnswer()> work,
+    std::function<void(const PrintAnswer&)> done)>;
+
+// A thread of its own for each work, a child of receiver, which waits for it before it goes.
+void RunOnOwnThread(QObject& receiver, std::function<PrintAnswer()> work, std::function<void(const PrintAnswer&)> done);
+
+// Calls over once when the time is up, unless stopped first or started anew.
+class Countdown {
+public:
+    virtual ~Countdown() = default;
+    virtual void Start(std::chrono::milliseconds time, std::function<void()> over) = 0;
+    virtual void Stop() = 0;
+};
+
+// A countdown on a precise timer, so that the patience is the time it says; the timer is a child of
+// owner, which the countdown does not outlive.
+std::shared_ptr<Countdown> PreciseCountdown(QObject& owner);
+
+// The message that tells the user what came of a print that failed, and why.
+QString NotPrintedText(const PrintAnswer& answer);
+
+// The report of one calculation at a time on its way to the printer. The job runs whole off the
+// window's thread, so that the window keeps painting and answering; a job the queue has not taken
+// within the patience is given up, and its answer then tells whether what it sent was cancelled.
 class ReportPrinting : public QObject {
 public:
     using Finished = std::function<void(const PrintAnswer& answer)>;
 
-    // An empty openPrinter stands for the system's default printer, an empty
-    // background for a thread of its own per step. finished runs on the
-    // window's thread once for every Start.
-    ReportPrinting(PrinterFactory openPrinter, Background background, std::chrono::milliseconds patience,
+    // finished runs on the window's thread once for every Start, with the job's own answer.
+    ReportPrinting(PrinterFactory openPrinter, Background background, std::shared_ptr<Countdown> patience,
         Finished finished);
     ~ReportPrinting() override;
 
@@ -31,21 +50,13 @@ public:
     bool IsBusy() const;
 
 private:
-    using Step = void (ReportPrinting::*)(const PrintAnswer&);
-    void RunAside(PrintAnswer (PrintJob::*work)(), Step next);
-    void Prepared(const PrintAnswer& answer);
-    bool PaintPage();
-    void GiveUp();
     void Finish(const PrintAnswer& answer);
 
     PrinterFactory openPrinter;
     Background background;
+    std::shared_ptr<Countdown> patience;
     Finished finished;
-    QTimer patience;
     std::shared_ptr<PrintJob> job; // the report on its way, if any
-    // The results as they were at the click.
-    QString angle;
-    zimbro::ModuleValues values;
 };
 
 } // namespace zimbro

@@ -64,7 +64,8 @@ void MainFrameDesktopTest::messageBoxButton()
 void MainFrameDesktopTest::windowIcon_data()
 {
     QTest::addColumn<bool>("themeHasIcon");
-    QTest::newRow("the desktop's theme has the icon") << true;
+    // The window shows its own picture, the one the package installs in the theme, without looking there.
+    QTest::newRow("the desktop's theme has another picture of the icon") << true;
     QTest::newRow("the desktop's theme lacks it") << false;
 }
 
@@ -76,7 +77,7 @@ void MainFrameDesktopTest::windowIcon()
     const QImage shown = IconPixels(frame.windowIcon());
     const QImage aboutShown = IconPixels(frame.findChild<selvan::TAboutBox*>("AboutBox")->windowIcon());
     const QImage expected =
-        ExpectedIcon(themeHasIcon, Qt::magenta, QStringLiteral(":/selvan/icons/48x48/apps/org.example.Selvan.png"));
+        IconPixels(QIcon(QStringLiteral(":/selvan/icons/48x48/apps/org.example.Selvan.png")));
     QVERIFY(!expected.isNull());
     QCOMPARE(shown, expected);
     QCOMPARE(aboutShown, expected);

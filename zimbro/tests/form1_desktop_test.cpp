@@ -67,7 +67,8 @@ void Form1DesktopTest::messageBoxButton()
 void Form1DesktopTest::windowIcon_data()
 {
     QTest::addColumn<bool>("themeHasIcon");
-    QTest::newRow("the desktop's theme has the icon") << true;
+    // The window shows its own picture, the one the package installs in the theme, without looking there.
+    QTest::newRow("the desktop's theme has another picture of the icon") << true;
     QTest::newRow("the desktop's theme lacks it") << false;
 }
 
@@ -78,7 +79,7 @@ void Form1DesktopTest::windowIcon()
     const zimbro::Form1 form;
     const QImage shown = IconPixels(form.windowIcon());
     const QImage expected =
-        ExpectedIcon(themeHasIcon, Qt::magenta, QStringLiteral(":/zimbro/icons/48x48/apps/org.example.Zimbro.png"));
+        IconPixels(QIcon(QStringLiteral(":/zimbro/icons/48x48/apps/org.example.Zimbro.png")));
     QVERIFY(!expected.isNull());
     QCOMPARE(shown, expected);
 }

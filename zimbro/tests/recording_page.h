@@ -90,7 +90,7 @@ private:
     mutable Engine engine;
 };
 
-// A print job whose server answers at once, as told, and whose page records what it is given.
+// A print job whose server answers at once, as told: prepared before the page is painted, sent after.
 class RecordingJob final : public zimbro::PrintJob {
 public:
     RecordingJob(PageRecord& record, bool pageFinishes, zimbro::PrintAnswer prepared = {},
@@ -101,9 +101,13 @@ public:
         , sent(std::move(sent))
     {
     }
-    zimbro::PrintAnswer Prepare() override { return prepared; }
-    std::unique_ptr<QPaintDevice> OpenPage() override { return std::make_unique<RecordingPage>(record, pageFinishes); }
-    zimbro::PrintAnswer Send() override { return sent; }
+    zimbro::PrintAnswer Print(const zimbro::PaintReport& paintReport) override
+    {
+        if (prepared.fault != zimbro::PrintFault::None)
+            return prepared;
+        RecordingPage page(record, pageFinishes);
+        return paintReport(page) ? sent : zimbro::PrintAnswer{zimbro::PrintFault::PageFailed, {}};
+    }
     bool Abandon() override { return true; }
 
 private:
@@ -112,7 +116,7 @@ private:
     zimbro::PrintAnswer prepared, sent;
 };
 
-// Runs the print server's part at once, on the window's thread.
+// Runs the print at once, on the window's thread.
 inline void RunAtOnce(QObject&, std::function<zimbro::PrintAnswer()> work,
     std::function<void(const zimbro::PrintAnswer&)> done)
 {

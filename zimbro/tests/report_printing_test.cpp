@@ -2,9 +2,11 @@
 // keeps answering, a second «Печать» starts nothing, a server that does not
 // answer within the patience is given up for good, and closing the window
 // mid-way leaves nothing behind. The server is a job that answers only when
-// the test lets it, or when it is given up, on the form's own threads.
+// the test lets it, or when it is given up, on the form's own threads; the
+// patience is over when the test says so.
 #include "form1_harness.h"
 #include "recording_page.h"
+#include "test_countdown.h"
 
 #include <QDeadlineTimer>
 #include <QKeyEvent>
@@ -44,10 +46,12 @@ private:
     bool open = false;
 };
 
-// Which answer of the server is held back; SendTaken: the server has taken the job, its answer is late.
-enum class Hold { Prepare, Send, SendTaken };
+// Where the server holds its answer back: before the page is painted (finding the printer), after it
+// (taking the page), or after it has taken the job, whose answer is then late.
+enum class Hold { Finding, Sending, SendingTaken };
 
-// A job whose server takes a good job, but answers one of the two steps only at the gate.
+// A job whose server takes a good job, but answers only at the gate. Given up, it answers as the
+// CUPS job does: silent, unless the queue took the job, which then prints.
 class HeldJob final : public zimbro::PrintJob {
 public:
     HeldJob(JobLog& log, Gate& gate, Hold hold, PageRecord& record)
@@ -59,43 +63,42 @@ public:
         ++log.opened;
     }
     ~HeldJob() override { ++log.gone; }
-    zimbro::PrintAnswer Prepare() override { return Answer(Hold::Prepare, log.prepared); }
-    std::unique_ptr<QPaintDevice> OpenPage() override
+    zimbro::PrintAnswer Print(const zimbro::PaintReport& paintReport) override
     {
+        ++log.prepared;
+        if (hold == Hold::Finding)
+            gate.Wait();
+        if (abandoned)
+            return {zimbro::PrintFault::ServerSilent, {}};
         ++log.pages;
-        return std::make_unique<RecordingPage>(record, true);
+        RecordingPage page(record, true);
+        paintReport(page);
+        taken = hold == Hold::SendingTaken;
+        ++log.sent;
+        gate.Wait();
+        return abandoned && !taken ? zimbro::PrintAnswer{zimbro::PrintFault::ServerSilent, {}} : zimbro::PrintAnswer{};
     }
-    zimbro::PrintAnswer Send() override { return Answer(Hold::Send, log.sent); }
-    // As libcups stops waiting once the form has given up; a job already taken prints all the same.
     bool Abandon() override
     {
         ++log.abandoned;
+        abandoned = true;
         gate.Open();
         return !taken;
     }
 
 private:
-    zimbro::PrintAnswer Answer(Hold step, std::atomic<int>& count)
-    {
-        ++count;
-        taken = step == Hold::Send && hold == Hold::SendTaken;
-        if (step == hold || taken)
-            gate.Wait();
-        return {};
-    }
-
     JobLog& log;
     Gate& gate;
     Hold hold;
     PageRecord& record;
-    std::atomic<bool> taken = false;
+    std::atomic<bool> taken = false, abandoned = false;
 };
 
-// A calculated form whose printer hands out held jobs, all on the one gate, with a patience of its own.
+// A calculated form whose printer hands out held jobs, all on the one gate, with a patience the test ends.
 // The jobs' log, gate and page outlive the window, as a job may still be on its way when it closes.
 struct HeldPrinting {
-    explicit HeldPrinting(Hold hold, std::chrono::milliseconds patience = 1h)
-        : window(std::make_unique<Form1Harness>(Services(hold, patience)))
+    explicit HeldPrinting(Hold hold, bool ownPatience = false)
+        : window(std::make_unique<Form1Harness>(Services(hold, ownPatience)))
         , harness(*window)
     {
         harness.Calculate(0, "1000", "100");
@@ -107,14 +110,15 @@ struct HeldPrinting {
         while (log.gone < log.opened && !deadline.hasExpired())
             QTest::qWait(10);
     }
-    zimbro::Form1Services Services(Hold hold, std::chrono::milliseconds patience)
+    zimbro::Form1Services Services(Hold hold, bool ownPatience)
     {
         zimbro::Form1Services services;
         services.openPrinter = [this, hold](const QString& documentName) {
             record = {documentName, {}, false};
             return std::make_shared<HeldJob>(log, gate, hold, record);
         };
-        services.printPatience = patience;
+        if (!ownPatience)
+            services.printPatience = patience;
         return services;
     }
     bool Busy() { return harness.form.cursor().shape() == Qt::BusyCursor; }
@@ -122,6 +126,7 @@ struct HeldPrinting {
     JobLog log;
     Gate gate;
     PageRecord record;
+    std::shared_ptr<TestCountdown> patience = std::make_shared<TestCountdown>();
     std::unique_ptr<Form1Harness> window;
     Form1Harness& harness;
 };
@@ -141,13 +146,14 @@ private slots:
     void silentServerIsGivenUp();
     void takenJobAnsweringLateStillCounts();
     void windowClosedWhileTheJobIsOnItsWay();
+    void patienceOnAPreciseTimer();
 };
 
 void ReportPrintingTest::windowAnswersWhileTheServerIsAsked_data()
 {
     QTest::addColumn<Hold>("hold");
-    QTest::newRow("server slow to find the printer") << Hold::Prepare;
-    QTest::newRow("server slow to take the page") << Hold::Send;
+    QTest::newRow("server slow to find the printer") << Hold::Finding;
+    QTest::newRow("server slow to take the page") << Hold::Sending;
 }
 
 void ReportPrintingTest::windowAnswersWhileTheServerIsAsked()
@@ -157,7 +163,9 @@ void ReportPrintingTest::windowAnswersWhileTheServerIsAsked()
     Form1Harness& harness = printing.harness;
     harness.Click("Command2");
     QVERIFY(printing.Busy());
-    QTRY_COMPARE(hold == Hold::Prepare ? printing.log.prepared.load() : printing.log.sent.load(), 1);
+    QTRY_COMPARE(hold == Hold::Finding ? printing.log.prepared.load() : printing.log.sent.load(), 1);
+    // The patience the window promises, on a timer that keeps to it.
+    QCOMPARE(printing.patience->started, 10s);
 
     // Keys posted to the window reach it only through its event loop, so the loop is running.
     QLineEdit* text1 = harness.Box("Text1");
@@ -180,30 +188,28 @@ void ReportPrintingTest::windowAnswersWhileTheServerIsAsked()
 void ReportPrintingTest::silentServerIsGivenUp_data()
 {
     QTest::addColumn<Hold>("hold");
-    QTest::addColumn<int>("patience"); // milliseconds; long enough to find the printer when the page is held
-    QTest::addColumn<int>("pages");    // painted before the server fell silent
-    QTest::newRow("silent when asked for the printer") << Hold::Prepare << 100 << 0;
-    QTest::newRow("silent when sent the page") << Hold::Send << 3000 << 1;
+    QTest::addColumn<int>("pages"); // painted before the server fell silent
+    QTest::newRow("silent when asked for the printer") << Hold::Finding << 0;
+    QTest::newRow("silent when sent the page") << Hold::Sending << 1;
 }
 
 void ReportPrintingTest::silentServerIsGivenUp()
 {
     QFETCH(Hold, hold);
-    QFETCH(int, patience);
     QFETCH(int, pages);
-    HeldPrinting printing(hold, std::chrono::milliseconds(patience));
+    HeldPrinting printing(hold);
     Form1Harness& harness = printing.harness;
     harness.Click("Command2");
+    QTRY_COMPARE(printing.log.prepared.load() + printing.log.sent.load(), 1 + pages);
     QVERIFY(harness.messages.empty());
-    QTRY_COMPARE_WITH_TIMEOUT(harness.messages.size(), 1u, 2 * patience + 5000);
+    printing.patience->Expire();
+    QCOMPARE(printing.log.abandoned.load(), 1);
+    // The job's own answer tells what came of it: given up, nothing it sent prints.
+    QTRY_COMPARE(harness.messages.size(), 1u);
     QCOMPARE(harness.messages[0].title, QStringLiteral("Ошибка!"));
     QCOMPARE(harness.messages[0].text, silentText);
-    QCOMPARE(printing.log.abandoned.load(), 1);
     QVERIFY(!printing.Busy());
-
-    // The server's late answer arrives and is dropped with the job: no page, nothing sent after it.
     QTRY_COMPARE(printing.log.gone.load(), 1);
-    QCOMPARE(harness.messages.size(), 1u);
     QCOMPARE(printing.log.pages.load(), pages);
     QCOMPARE(printing.log.sent.load(), pages);
 
@@ -213,31 +219,50 @@ void ReportPrintingTest::silentServerIsGivenUp()
     QCOMPARE(printing.log.opened.load(), 2);
     QCOMPARE(harness.messages.size(), 1u);
     QVERIFY(printing.record.ended);
+    QVERIFY(!printing.patience->IsRunning());
 }
 
 void ReportPrintingTest::takenJobAnsweringLateStillCounts()
 {
-    HeldPrinting printing(Hold::SendTaken, 3s);
+    HeldPrinting printing(Hold::SendingTaken);
     Form1Harness& harness = printing.harness;
     harness.Click("Command2");
-    QTRY_COMPARE_WITH_TIMEOUT(printing.log.abandoned.load(), 1, 10000);
+    QTRY_COMPARE(printing.log.sent.load(), 1);
+    printing.patience->Expire();
+    QCOMPARE(printing.log.abandoned.load(), 1);
     // The page prints, so the form tells of no failure and waits for the server's answer.
     QTRY_VERIFY(!printing.Busy());
     QVERIFY(harness.messages.empty());
-    QCOMPARE(printing.log.sent.load(), 1);
     QVERIFY(printing.record.ended);
 }
 
 void ReportPrintingTest::windowClosedWhileTheJobIsOnItsWay()
 {
-    HeldPrinting printing(Hold::Prepare);
+    HeldPrinting printing(Hold::Finding);
     printing.harness.Click("Command2");
     QTRY_COMPARE(printing.log.prepared.load(), 1);
     printing.window.reset();
     QCOMPARE(printing.log.abandoned.load(), 1);
-    // The window waited for the step on its way, so the job is gone with it.
+    // The window waited for the job on its way, so the job is gone with it.
     QCOMPARE(printing.log.gone.load(), 1);
     QCOMPARE(printing.log.pages.load(), 0);
+}
+
+// A coarse timer may end a patience of 10 s half a second early.
+void ReportPrintingTest::patienceOnAPreciseTimer()
+{
+    HeldPrinting printing(Hold::Finding, true);
+    printing.harness.Click("Command2");
+    const QList<QTimer*> running = printing.harness.form.findChildren<QTimer*>();
+    const auto patience = std::find_if(running.begin(), running.end(), [](const QTimer* timer) {
+        return timer->isActive() && timer->interval() == 10000;
+    });
+    QVERIFY(patience != running.end());
+    QCOMPARE((*patience)->timerType(), Qt::PreciseTimer);
+    QVERIFY((*patience)->isSingleShot());
+    printing.gate.Open();
+    QTRY_VERIFY(!printing.Busy());
+    QVERIFY(!(*patience)->isActive());
 }
 
 QTEST_MAIN(ReportPrintingTest)

@@ -334,7 +334,9 @@ void ReportTest::printerFailures_data()
     };
     const QString notPrinted = QStringLiteral("Отчет не напечатан: ");
     const QString pageFailed = notPrinted + "страницу отчета не удалось подготовить к печати.";
-    QTest::newRow("no print server") << zimbro::Form1Services() << notPrinted + "нет связи с сервером печати.";
+    // Beside the tests there is no printing module to load, so no test ever prints on a real printer.
+    QTest::newRow("no printing module")
+        << zimbro::Form1Services() << notPrinted + "не удалось загрузить модуль печати.";
     QTest::newRow("server gone while taking the page")
         << answering({}, {zimbro::PrintFault::ServerUnreachable, {}}) << notPrinted + "нет связи с сервером печати.";
     QTest::newRow("no default printer") << answering({zimbro::PrintFault::NoDefaultPrinter, {}})
@@ -350,16 +352,19 @@ void ReportTest::printerFailures_data()
         << answering({}, {zimbro::PrintFault::JobRefused, {}}) << notPrinted + "сервер печати отклонил задание.";
     QTest::newRow("server silent about the page")
         << answering({}, {zimbro::PrintFault::ServerSilent, {}}) << notPrinted + "сервер печати не отвечает.";
+    QTest::newRow("silent server whose job could not be cancelled")
+        << answering({}, {zimbro::PrintFault::FateUnknown, {}})
+        << "Отчет, возможно, напечатан: сервер печати не ответил вовремя, и задание не удалось отменить.";
     // A PDF writer with no file to write: its painter never starts.
     zimbro::Form1Services unstartable = answering({});
     unstartable.openPrinter = [](const QString&) {
         class NoFileJob final : public zimbro::PrintJob {
-            zimbro::PrintAnswer Prepare() override { return {}; }
-            std::unique_ptr<QPaintDevice> OpenPage() override
+            zimbro::PrintAnswer Print(const zimbro::PaintReport& paintReport) override
             {
-                return std::make_unique<QPdfWriter>(QStringLiteral("/nonexistent/zimbro/report.pdf"));
+                QPdfWriter page(QStringLiteral("/nonexistent/zimbro/report.pdf"));
+                return paintReport(page) ? zimbro::PrintAnswer{}
+                                         : zimbro::PrintAnswer{zimbro::PrintFault::PageFailed, {}};
             }
-            zimbro::PrintAnswer Send() override { return {}; }
             bool Abandon() override { return true; }
         };
         return std::make_shared<NoFileJob>();
