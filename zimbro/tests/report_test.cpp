@@ -335,8 +335,8 @@ void ReportTest::printerFailures_data()
     const QString notPrinted = QStringLiteral("Отчет не напечатан: ");
     const QString pageFailed = notPrinted + "страницу отчета не удалось подготовить к печати.";
     // Beside the tests there is no printing module to load, so no test ever prints on a real printer.
-    QTest::newRow("no printing module")
-        << zimbro::Form1Services() << notPrinted + "не удалось загрузить модуль печати.";
+    QTest::newRow("no printing module") << zimbro::Form1Services()
+                                        << notPrinted + "не удалось загрузить модуль печати.";
     QTest::newRow("server gone while taking the page")
         << answering({}, {zimbro::PrintFault::ServerUnreachable, {}}) << notPrinted + "нет связи с сервером печати.";
     QTest::newRow("no default printer") << answering({zimbro::PrintFault::NoDefaultPrinter, {}})
@@ -345,6 +345,10 @@ void ReportTest::printerFailures_data()
                                                << notPrinted + "принтер по умолчанию не принимает задания.";
     QTest::newRow("stopped printer") << answering({zimbro::PrintFault::PrinterStopped, {}})
                                      << notPrinted + "принтер по умолчанию остановлен.";
+    QTest::newRow("offline printer") << answering({zimbro::PrintFault::PrinterOffline, {}})
+                                     << notPrinted + "принтер по умолчанию не в сети.";
+    QTest::newRow("printer in error") << answering({zimbro::PrintFault::PrinterInError, {}})
+                                      << notPrinted + "принтер по умолчанию сообщает об ошибке.";
     QTest::newRow("job refused with a reason")
         << answering({}, {zimbro::PrintFault::JobRefused, "Not allowed to print."})
         << notPrinted + "сервер печати отклонил задание: Not allowed to print.";
