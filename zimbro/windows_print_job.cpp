@@ -1,11 +1,17 @@
 #include "windows_print_job.h"
 
 #include "default_printer.h"
+#include "print_timings.h"
 
 #include <QPaintEngine>
 
 #include <atomic>
+#include <limits>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <winspool.h>
@@ -131,15 +137,19 @@ QString SystemMessage(DWORD error)
     return message;
 }
 
-class WindowsPrintJob final : public PrintJob {
+// One job's talk with the spooler, on a thread of its own, since a spooler call may block for as long
+// as the spooler likes: whoever waits for the answer can stop waiting once the job is given up.
+class SpoolerTalk {
 public:
-    explicit WindowsPrintJob(const QString& documentName)
+    explicit SpoolerTalk(const QString& documentName)
         : title(documentName.toStdWString())
     {
     }
 
-    PrintAnswer Print(const PaintReport& paintReport) override;
-    bool Abandon() override;
+    PrintAnswer Print(const PaintReport& paintReport);
+    void Tell(const PrintAnswer& answer);
+    PrintAnswer Await();
+    bool Abandon();
 
 private:
     PrintAnswer Spool(HANDLE printer, HDC dc, const PaintReport& paintReport);
@@ -151,9 +161,14 @@ private:
     // Decided once, by whichever comes first: the spooler taking the job, or the form giving it up.
     enum class Fate { Open, Taken, Abandoned };
     std::atomic<Fate> fate = Fate::Open;
+    // Set once the whole document is on its way to the spooler, which may take it at any moment.
+    std::atomic<bool> handedOver = false;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<PrintAnswer> answer;
 };
 
-PrintAnswer WindowsPrintJob::Print(const PaintReport& paintReport)
+PrintAnswer SpoolerTalk::Print(const PaintReport& paintReport)
 {
     std::wstring name = DefaultPrinterName();
     if (name.empty())
@@ -178,7 +193,7 @@ PrintAnswer WindowsPrintJob::Print(const PaintReport& paintReport)
 }
 
 // One page in one document; once the spooler has it all, it is the printer's.
-PrintAnswer WindowsPrintJob::Spool(HANDLE printer, HDC dc, const PaintReport& paintReport)
+PrintAnswer SpoolerTalk::Spool(HANDLE printer, HDC dc, const PaintReport& paintReport)
 {
     DOCINFOW document{};
     document.cbSize = sizeof document;
@@ -205,6 +220,7 @@ PrintAnswer WindowsPrintJob::Spool(HANDLE printer, HDC dc, const PaintReport& pa
         AbortDoc(dc);
         return Refusal(error);
     }
+    handedOver = true;
     if (EndDoc(dc) <= 0)
         return Refusal(GetLastError());
     Fate open = Fate::Open;
@@ -215,24 +231,68 @@ PrintAnswer WindowsPrintJob::Spool(HANDLE printer, HDC dc, const PaintReport& pa
     return {deleted ? PrintFault::ServerSilent : PrintFault::FateUnknown, {}};
 }
 
-bool WindowsPrintJob::Abandon()
+void SpoolerTalk::Tell(const PrintAnswer& told)
+{
+    {
+        const std::lock_guard lock(mutex);
+        answer = told;
+    }
+    changed.notify_all();
+}
+
+// The spooler's answer; once the job is given up, no later than the cancel limit after that.
+PrintAnswer SpoolerTalk::Await()
+{
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return answer || IsAbandoned(); });
+    if (changed.wait_for(lock, print_timings::CancelLimit, [this] { return answer.has_value(); }))
+        return *answer;
+    // Still stuck in the spooler: once it comes back, the job is deleted, if it can be.
+    return {handedOver ? PrintFault::FateUnknown : PrintFault::ServerSilent, {}};
+}
+
+bool SpoolerTalk::Abandon()
 {
     Fate open = Fate::Open;
-    return fate.compare_exchange_strong(open, Fate::Abandoned) || open == Fate::Abandoned;
+    const bool abandoned = fate.compare_exchange_strong(open, Fate::Abandoned) || open == Fate::Abandoned;
+    {
+        const std::lock_guard lock(mutex); // so that Await cannot miss it between its look and its wait
+    }
+    changed.notify_all();
+    return abandoned;
 }
 
 // Whatever came of it, a spooler that the form gave up on is reported as silent.
-PrintAnswer WindowsPrintJob::Answer(PrintFault fault) const
+PrintAnswer SpoolerTalk::Answer(PrintFault fault) const
 {
     return {IsAbandoned() ? PrintFault::ServerSilent : fault, {}};
 }
 
-PrintAnswer WindowsPrintJob::Refusal(DWORD error) const
+PrintAnswer SpoolerTalk::Refusal(DWORD error) const
 {
     if (IsAbandoned())
         return Answer(PrintFault::JobRefused);
     return {PrintFault::JobRefused, SystemMessage(error)};
 }
+
+class WindowsPrintJob final : public PrintJob {
+public:
+    explicit WindowsPrintJob(const QString& documentName)
+        : talk(std::make_shared<SpoolerTalk>(documentName))
+    {
+    }
+
+    // The talk goes on without this job if it outlasts the wait; the page is painted on its thread.
+    PrintAnswer Print(const PaintReport& paintReport) override
+    {
+        std::thread([talk = talk, paintReport] { talk->Tell(talk->Print(paintReport)); }).detach();
+        return talk->Await();
+    }
+    bool Abandon() override { return talk->Abandon(); }
+
+private:
+    std::shared_ptr<SpoolerTalk> talk;
+};
 
 } // namespace
 
@@ -279,6 +339,7 @@ int GdiPage::metric(PaintDeviceMetric metric) const
     case PdmDpiY:
     case PdmPhysicalDpiY: return GetDeviceCaps(dc, LOGPIXELSY);
     case PdmDepth: return GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
+    case PdmNumColors: return std::numeric_limits<int>::max();
     default: return QPaintDevice::metric(metric);
     }
 }
