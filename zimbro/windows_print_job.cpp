@@ -340,8 +340,10 @@ int GdiPage::metric(PaintDeviceMetric metric) const
     case PdmPhysicalDpiY: return GetDeviceCaps(dc, LOGPIXELSY);
     case PdmDepth: return GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
     case PdmNumColors: return std::numeric_limits<int>::max();
-    default: return QPaintDevice::metric(metric);
+    case PdmDevicePixelRatio: return 1;
+    case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
     }
+    return QPaintDevice::metric(metric);
 }
 
 std::shared_ptr<PrintJob> OpenDefaultPrinter(const QString& documentName)
