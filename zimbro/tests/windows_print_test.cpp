@@ -3,6 +3,7 @@
 #include "report.h"
 #include "windows_print_job.h"
 
+#include <QFile>
 #include <QLocale>
 
 #include <winspool.h>
@@ -154,6 +155,12 @@ void WindowsPrintTest::reportThroughTheSpooler()
     const QString expected = qEnvironmentVariable("ZIMBRO_PRINT_EXPECT");
     Form1Harness harness;
     harness.Calculate(0, "1000", "100");
+    // A print server can be stopped only once wine has read its printers: then the script takes away
+    // the file that ZIMBRO_PRINT_READY names, which the test makes once the form is up.
+    if (const QString ready = qEnvironmentVariable("ZIMBRO_PRINT_READY"); !ready.isEmpty()) {
+        QVERIFY(QFile(ready).open(QIODevice::WriteOnly));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(ready), answerMilliseconds);
+    }
     harness.Click("Command2");
     QCOMPARE(harness.form.cursor().shape(), Qt::BusyCursor);
     harness.Click("Command2");
