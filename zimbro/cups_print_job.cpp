@@ -234,7 +234,7 @@ PrintAnswer CupsPrintJob::Refusal() const
 // that went whole to the server may print; when it cannot be cancelled the answer says so.
 PrintAnswer CupsPrintJob::Undo(const PrintAnswer& failure)
 {
-    const PrintAnswer answer = IsAbandoned() ? silent : failure;
+    PrintAnswer answer = IsAbandoned() ? silent : failure;
     if (stage == Stage::Nothing)
         return answer;
     switch (CancelWhatWasSent()) {

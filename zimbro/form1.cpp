@@ -138,6 +138,10 @@ QIcon BuiltInIcon()
     return icon;
 }
 
+const QString errorTitle = QStringLiteral("Ошибка!");
+const QString formulasCaption = QStringLiteral("Формулы");
+const QString drawingCaption = QStringLiteral("Рисунок");
+
 // What the form was given, and the desktop's own for the rest.
 Form1Services WithDefaults(Form1Services services, QWidget& form)
 {
@@ -159,10 +163,6 @@ Form1Services WithDefaults(Form1Services services, QWidget& form)
     }
     return services;
 }
-
-const QString errorTitle = QStringLiteral("Ошибка!");
-const QString formulasCaption = QStringLiteral("Формулы");
-const QString drawingCaption = QStringLiteral("Рисунок");
 
 } // namespace
 

@@ -76,8 +76,7 @@ void MainFrameDesktopTest::windowIcon()
     const selvan::TMainFrame frame([](const std::string&) {});
     const QImage shown = IconPixels(frame.windowIcon());
     const QImage aboutShown = IconPixels(frame.findChild<selvan::TAboutBox*>("AboutBox")->windowIcon());
-    const QImage expected =
-        IconPixels(QIcon(QStringLiteral(":/selvan/icons/48x48/apps/org.example.Selvan.png")));
+    const QImage expected = IconPixels(QIcon(QStringLiteral(":/selvan/icons/48x48/apps/org.example.Selvan.png")));
     QVERIFY(!expected.isNull());
     QCOMPARE(shown, expected);
     QCOMPARE(aboutShown, expected);

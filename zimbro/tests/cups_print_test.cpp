@@ -1,6 +1,10 @@
+#include "answer_holder.h"
 #include "form1_harness.h"
+#include "print_timings.h"
+#include "test_countdown.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLocale>
@@ -20,14 +24,22 @@
 namespace {
 
 using Action = std::function<void()>;
+// What the test does once the proxy has broken in.
+enum class Then { Wait, EndPatience, EndPatienceOncePrinted };
 
 const QString notPrinted = QStringLiteral("Отчет не напечатан: ");
 // What the server may take to answer, well beyond the form's patience.
 constexpr int answerMilliseconds = 30000;
 
+// The print server the tools ask, whichever one the window is sent to.
+QString realServer;
+
 QString Run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), realServer);
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         qWarning("%s %s failed: %s", qPrintable(program), qPrintable(arguments.join(' ')),
@@ -70,6 +82,9 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(ipp_op_t)
+Q_DECLARE_METATYPE(AnswerHolder::Treat)
+Q_DECLARE_METATYPE(Then)
 
 class CupsPrintTest : public QObject {
     Q_OBJECT
@@ -79,6 +94,9 @@ private slots:
     void reportComesOutOfTheQueue();
     void nothingPrinted_data();
     void nothingPrinted();
+    void serverWrongAtTheEdges_data();
+    void serverWrongAtTheEdges();
+    void windowClosedWhileTheServerIsSilent();
     void serverGone();
 
 private:
@@ -106,6 +124,8 @@ void CupsPrintTest::initTestCase()
     if (pdfPath.isEmpty() || cupsdPid <= 0)
         QSKIP("ZIMBRO_PRINT_PDF or ZIMBRO_CUPSD_PID is not set: this test prints only to a private CUPS server "
               "with a PDF queue that writes that file (.ci/cups-print-test sets one up)");
+    realServer = qEnvironmentVariable("CUPS_SERVER");
+    QVERIFY2(realServer.startsWith('/'), "CUPS_SERVER names no socket of a private print server");
     qunsetenv("PRINTER");
     qunsetenv("LPDEST");
     for (const char* tool : {"lpstat", "lpadmin", "cupsreject", "cupsdisable", "pdftotext", "pdfinfo"})
@@ -222,6 +242,98 @@ void CupsPrintTest::nothingPrinted()
     // Whatever the server still had of the job, it made no job of it.
     QCOMPARE(Jobs("all"), jobsBefore);
     QVERIFY(!QFile::exists(pdfPath));
+}
+
+void CupsPrintTest::serverWrongAtTheEdges_data()
+{
+    QTest::addColumn<ipp_op_t>("operation");
+    QTest::addColumn<AnswerHolder::Treat>("treat");
+    QTest::addColumn<Then>("then");
+    QTest::addColumn<bool>("prints");
+    QTest::addColumn<QString>("text"); // empty when the report prints and nothing is said
+    using Treat = AnswerHolder::Treat;
+    const QString silent = notPrinted + "сервер печати не отвечает.";
+    const QString gone = notPrinted + "нет связи с сервером печати.";
+    QTest::newRow("connection broken while the default printer is looked up")
+        << IPP_OP_CUPS_GET_DEFAULT << Treat::DropAnswer << Then::Wait << false << gone;
+    QTest::newRow("answer to the new job lost")
+        << IPP_OP_CREATE_JOB << Treat::DropAnswer << Then::Wait << false << gone;
+    QTest::newRow("answer to the new job later than the patience")
+        << IPP_OP_CREATE_JOB << Treat::HoldAnswer << Then::EndPatience << false << silent;
+    QTest::newRow("page on its way at the end of the patience")
+        << IPP_OP_SEND_DOCUMENT << Treat::HoldRequest << Then::EndPatience << false << silent;
+    QTest::newRow("page printed, its answer later than the patience")
+        << IPP_OP_SEND_DOCUMENT << Treat::HoldAnswer << Then::EndPatienceOncePrinted << true << QString();
+}
+
+// A proxy between the window and the server breaks in at one request; whatever comes of it, the
+// user is told the truth, nothing more reaches the server once the job is given up, and no job of
+// the report is left in the queue.
+void CupsPrintTest::serverWrongAtTheEdges()
+{
+    QFETCH(ipp_op_t, operation);
+    QFETCH(AnswerHolder::Treat, treat);
+    QFETCH(Then, then);
+    QFETCH(bool, prints);
+    QFETCH(QString, text);
+    QFile::remove(pdfPath);
+    const qsizetype activeBefore = Jobs("not-completed");
+    const qsizetype completedBefore = Jobs("completed");
+    AnswerHolder proxy(realServer, operation, treat);
+    qputenv("CUPS_SERVER", proxy.Path().toLocal8Bit());
+    const auto realServerAtEnd = qScopeGuard([] { qputenv("CUPS_SERVER", realServer.toLocal8Bit()); });
+    zimbro::Form1Services services;
+    const auto patience = std::make_shared<TestCountdown>();
+    services.printPatience = patience;
+    Form1Harness harness(services);
+    harness.Calculate(0, "1000", "100");
+
+    harness.Click("Command2");
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.Reached(), answerMilliseconds);
+    if (then == Then::EndPatienceOncePrinted)
+        QTRY_VERIFY_WITH_TIMEOUT(Jobs("completed") > completedBefore && QFile::exists(pdfPath), answerMilliseconds);
+    if (then != Then::Wait)
+        patience->Expire();
+    QTRY_COMPARE_WITH_TIMEOUT(harness.form.cursor().shape(), Qt::ArrowCursor, answerMilliseconds);
+    const bool pageRequested = proxy.Saw(IPP_OP_SEND_DOCUMENT);
+    proxy.Release();
+    QTest::qWait(1000); // room for anything still on its way to print, which must not
+
+    QCOMPARE(harness.messages.empty(), text.isEmpty());
+    if (!text.isEmpty())
+        QCOMPARE(harness.messages[0].text, text);
+    QCOMPARE(QFile::exists(pdfPath), prints);
+    QCOMPARE(Jobs("not-completed"), activeBefore);
+    // A job given up before its page was asked for never sends it.
+    if (operation == IPP_OP_CREATE_JOB)
+        QVERIFY(!pageRequested);
+}
+
+// A program closed mid-print waits for the cancelling of its job, but no longer than the cancel may take.
+void CupsPrintTest::windowClosedWhileTheServerIsSilent()
+{
+    QFile::remove(pdfPath);
+    AnswerHolder proxy(realServer, IPP_OP_CREATE_JOB, AnswerHolder::Treat::HoldAnswer);
+    qputenv("CUPS_SERVER", proxy.Path().toLocal8Bit());
+    const auto realServerAtEnd = qScopeGuard([] { qputenv("CUPS_SERVER", realServer.toLocal8Bit()); });
+    const qsizetype activeBefore = Jobs("not-completed");
+    auto harness = std::make_unique<Form1Harness>();
+    harness->Calculate(0, "1000", "100");
+    harness->Click("Command2");
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.Reached(), answerMilliseconds);
+    QElapsedTimer closing;
+    closing.start();
+    harness.reset(); // the proxy, on this same thread, passes nothing meanwhile: the server is silent
+    using namespace zimbro::print_timings;
+    QVERIFY(closing.elapsed() < (CancelLimit + 2 * LookInterval + std::chrono::seconds(1)).count());
+    proxy.Release();
+    // The job was asked for but never sent its page: nothing of it prints. The empty job the server
+    // may hold until it drops it is taken away here, since no cancel could reach the server.
+    QTest::qWait(1000);
+    QVERIFY(!proxy.Saw(IPP_OP_SEND_DOCUMENT));
+    QVERIFY(!QFile::exists(pdfPath));
+    Run("cancel", {"-a", queue});
+    QCOMPARE(Jobs("not-completed"), activeBefore);
 }
 
 void CupsPrintTest::serverGone()

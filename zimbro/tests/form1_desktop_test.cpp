@@ -78,8 +78,7 @@ void Form1DesktopTest::windowIcon()
     const IconThemeInUse theme(themeHasIcon, Qt::magenta, QStringLiteral("org.example.Zimbro"));
     const zimbro::Form1 form;
     const QImage shown = IconPixels(form.windowIcon());
-    const QImage expected =
-        IconPixels(QIcon(QStringLiteral(":/zimbro/icons/48x48/apps/org.example.Zimbro.png")));
+    const QImage expected = IconPixels(QIcon(QStringLiteral(":/zimbro/icons/48x48/apps/org.example.Zimbro.png")));
     QVERIFY(!expected.isNull());
     QCOMPARE(shown, expected);
 }

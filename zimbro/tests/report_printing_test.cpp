@@ -254,9 +254,8 @@ void ReportPrintingTest::patienceOnAPreciseTimer()
     HeldPrinting printing(Hold::Finding, true);
     printing.harness.Click("Command2");
     const QList<QTimer*> running = printing.harness.form.findChildren<QTimer*>();
-    const auto patience = std::find_if(running.begin(), running.end(), [](const QTimer* timer) {
-        return timer->isActive() && timer->interval() == 10000;
-    });
+    const auto patience = std::find_if(running.begin(), running.end(),
+        [](const QTimer* timer) { return timer->isActive() && timer->interval() == 10000; });
     QVERIFY(patience != running.end());
     QCOMPARE((*patience)->timerType(), Qt::PreciseTimer);
     QVERIFY((*patience)->isSingleShot());
