@@ -132,7 +132,7 @@ QString SystemMessage(DWORD error)
     const DWORD length =
         FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
             nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    const QString message = QString::fromWCharArray(text, static_cast<qsizetype>(length)).trimmed();
+    QString message = QString::fromWCharArray(text, static_cast<qsizetype>(length)).trimmed();
     LocalFree(text);
     return message;
 }
@@ -147,7 +147,7 @@ public:
     }
 
     PrintAnswer Print(const PaintReport& paintReport);
-    void Tell(const PrintAnswer& answer);
+    void Tell(const PrintAnswer& told);
     PrintAnswer Await();
     bool Abandon();
 
