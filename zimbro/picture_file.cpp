@@ -10,7 +10,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace zimbro {
 namespace {
@@ -134,21 +138,56 @@ bool SkipImageData(GifWalk& walk, qint64 pixels)
            walk.SkipSubBlocks(&codes) && CodesFillImage(codes, minimumCodeSize, pixels);
 }
 
-bool IsRegularWithinLimit(const struct stat& status)
+#ifdef _WIN32
+using FileStatus = struct _stat64;
+#else
+using FileStatus = struct stat;
+#endif
+
+bool IsRegularWithinLimit(const FileStatus& status)
 {
     return S_ISREG(status.st_mode) && status.st_size <= PictureSizeLimit;
 }
 
-// The picture file's bytes, read without ever blocking: a pipe, a device or a
-// file over the limit is never opened and gives nothing, and neither does a
-// file put in the named one's place between the look and the open.
-std::optional<QByteArray> ReadRegularFile(const QString& path)
+#ifdef _WIN32
+// Opening a name on Windows never blocks and does nothing to what it names, so the file is opened
+// first and only the opened file is looked at; the C runtime numbers a file's device differently
+// in stat and fstat, so a look at the name before the open could not be matched to it.
+int OpenPictureFile(const QString& path, FileStatus& opened)
+{
+    const int descriptor =
+        ::_wopen(reinterpret_cast<const wchar_t*>(path.utf16()), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (descriptor >= 0 && ::_fstat64(descriptor, &opened) != 0) {
+        ::_close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+#else
+// Opening a pipe would block and opening a device may act on it, so the name is looked at before the
+// open, and the opened file must then be the one looked at, not one put in its place meanwhile.
+int OpenPictureFile(const QString& path, FileStatus& opened)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat named {};
+    FileStatus named{};
     if (::stat(name.constData(), &named) != 0 || !IsRegularWithinLimit(named))
-        return std::nullopt;
+        return -1;
     const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor >= 0 &&
+        (::fstat(descriptor, &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+#endif
+
+// The picture file's bytes, read without ever blocking: nothing but a regular file within the limit
+// is read.
+std::optional<QByteArray> ReadRegularFile(const QString& path)
+{
+    FileStatus opened{};
+    const int descriptor = OpenPictureFile(path, opened);
     if (descriptor < 0)
         return std::nullopt;
     QFile file;
@@ -156,9 +195,7 @@ std::optional<QByteArray> ReadRegularFile(const QString& path)
         ::close(descriptor);
         return std::nullopt;
     }
-    struct stat opened {};
-    if (::fstat(descriptor, &opened) != 0 || !IsRegularWithinLimit(opened) || opened.st_dev != named.st_dev ||
-        opened.st_ino != named.st_ino)
+    if (!IsRegularWithinLimit(opened))
         return std::nullopt;
     QByteArray data = file.read(PictureSizeLimit + 1);
     if (data.size() > PictureSizeLimit)

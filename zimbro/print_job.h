@@ -21,6 +21,8 @@ enum class PrintFault {
     PageFailed,        // the page could not be started or ended
     FateUnknown,       // the server gave no answer in time, and a job it may have made could not be cancelled
     NoPrintSupport,    // the printing back end could not be loaded
+    PrinterOffline,    // the default printer is offline, or set to be used offline
+    PrinterInError,    // the default printer reports an error: no paper, a jam, an open door, no toner
 };
 
 struct PrintAnswer {

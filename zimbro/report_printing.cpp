@@ -70,6 +70,8 @@ QString NotPrintedText(const PrintAnswer& answer)
         return QStringLiteral("Отчет, возможно, напечатан: сервер печати не ответил вовремя, и задание не удалось "
                               "отменить.");
     case PrintFault::NoPrintSupport: return notPrinted.arg(QStringLiteral("не удалось загрузить модуль печати."));
+    case PrintFault::PrinterOffline: return notPrinted.arg(QStringLiteral("принтер по умолчанию не в сети."));
+    case PrintFault::PrinterInError: return notPrinted.arg(QStringLiteral("принтер по умолчанию сообщает об ошибке."));
     }
     return {};
 }

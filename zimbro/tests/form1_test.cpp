@@ -491,15 +491,27 @@ void Form1Test::pictureMissingEverywhere()
 }
 
 // How the working folder's formulas.gif is made unfit to show.
-enum class Breakage { NamedPipe, DeviceLink, Folder, CutShort, OverSizeLimit, ImageDataShort, CodeSizeTwelve };
+enum class Breakage {
+#ifndef Q_OS_WIN // Windows has neither named pipes nor devices among its files.
+    NamedPipe,
+    DeviceLink,
+#endif
+    Folder,
+    CutShort,
+    OverSizeLimit,
+    ImageDataShort,
+    CodeSizeTwelve
+};
 
 void Form1Test::brokenPictureFile_data()
 {
     QTest::addColumn<Breakage>("breakage");
     QTest::addColumn<qint64>("size"); // the bytes kept of the shipped picture when cut short
     const qint64 whole = QFileInfo(shippedPictures + "/formulas.gif").size();
+#ifndef Q_OS_WIN
     QTest::newRow("a named pipe") << Breakage::NamedPipe << qint64(0);
     QTest::newRow("a link to a device") << Breakage::DeviceLink << qint64(0);
+#endif
     QTest::newRow("a folder") << Breakage::Folder << qint64(0);
     QTest::newRow("cut in the header") << Breakage::CutShort << qint64(10);
     QTest::newRow("cut in the colour table") << Breakage::CutShort << qint64(40);
@@ -518,8 +530,10 @@ void Form1Test::brokenPictureFile()
     WorkingFolder working;
     const QString path = working.Path("formulas.gif");
     switch (breakage) {
+#ifndef Q_OS_WIN
     case Breakage::NamedPipe: QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
     case Breakage::DeviceLink: QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path)); break;
+#endif
     case Breakage::Folder: QVERIFY(QDir().mkdir(path)); break;
     case Breakage::CutShort:
         working.Put(shippedPictures + "/formulas.gif", "formulas.gif");

@@ -346,6 +346,10 @@ void ReportTest::printerFailures_data()
                                                << notPrinted + "принтер по умолчанию не принимает задания.";
     QTest::newRow("stopped printer") << answering({zimbro::PrintFault::PrinterStopped, {}})
                                      << notPrinted + "принтер по умолчанию остановлен.";
+    QTest::newRow("offline printer") << answering({zimbro::PrintFault::PrinterOffline, {}})
+                                     << notPrinted + "принтер по умолчанию не в сети.";
+    QTest::newRow("printer in error") << answering({zimbro::PrintFault::PrinterInError, {}})
+                                      << notPrinted + "принтер по умолчанию сообщает об ошибке.";
     QTest::newRow("job refused with a reason")
         << answering({}, {zimbro::PrintFault::JobRefused, "Not allowed to print."})
         << notPrinted + "сервер печати отклонил задание: Not allowed to print.";

@@ -1,0 +1,179 @@
+#include "form1_harness.h"
+#include "printer_layer.h"
+#include "report.h"
+#include "windows_print_job.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include <winspool.h>
+
+// The Windows back end: what a printer's state says against printing, and the page as GDI records it.
+// Under wine, whose printers are the queues of the CUPS server that CUPS_SERVER names, the report is
+// also printed from the form through the spooler where ZIMBRO_PRINT_PDF names the file that the default
+// queue writes, and ZIMBRO_PRINT_EXPECT the message the form must show (empty: none, the queue takes
+// the job); .ci/windows-print-test sets up each case and reads the page back. Without ZIMBRO_PRINT_PDF
+// that print is skipped, so that no real printer gets a page on every test run.
+namespace {
+
+using zimbro::PrintFault;
+
+// What the spooler may take to answer, well beyond the form's patience and the cancel that follows.
+constexpr int answerMilliseconds = 30000;
+
+// The texts and fonts of a page as GDI recorded them, in the order they were written.
+struct RecordedPage {
+    QStringList texts;
+    QStringList fonts;
+    QList<int> baselines;
+};
+
+int CALLBACK Record(HDC /*dc*/, HANDLETABLE* /*objects*/, const ENHMETARECORD* record, int /*count*/, LPARAM page)
+{
+    auto& recorded = *reinterpret_cast<RecordedPage*>(page);
+    if (record->iType == EMR_EXTTEXTOUTW) {
+        const auto& text = *reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+        const auto* characters =
+            reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(record) + text.emrtext.offString);
+        recorded.texts << QString::fromUtf16(characters, text.emrtext.nChars);
+        recorded.baselines << text.emrtext.ptlReference.y;
+    } else if (record->iType == EMR_EXTCREATEFONTINDIRECTW) {
+        const LOGFONTW& font = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record)->elfw.elfLogFont;
+        recorded.fonts << QStringLiteral("%1 %2 %3")
+                              .arg(QString::fromWCharArray(font.lfFaceName))
+                              .arg(-font.lfHeight)
+                              .arg(font.lfWeight);
+    }
+    return 1;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PrintFault)
+
+class WindowsPrintTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void printerStates_data();
+    void printerStates();
+    void pageHoldsTheReportAsText();
+    void reportThroughTheSpooler();
+
+private:
+};
+
+void WindowsPrintTest::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+}
+
+void WindowsPrintTest::printerStates_data()
+{
+    QTest::addColumn<DWORD>("status");
+    QTest::addColumn<DWORD>("attributes");
+    QTest::addColumn<PrintFault>("fault");
+    QTest::newRow("ready") << DWORD{0} << DWORD{0} << PrintFault::None;
+    QTest::newRow("busy, warming up, low on toner")
+        << DWORD{PRINTER_STATUS_PRINTING | PRINTER_STATUS_BUSY | PRINTER_STATUS_WARMING_UP | PRINTER_STATUS_TONER_LOW |
+                 PRINTER_STATUS_POWER_SAVE}
+        << DWORD{0} << PrintFault::None;
+    QTest::newRow("paused") << DWORD{PRINTER_STATUS_PAUSED} << DWORD{0} << PrintFault::PrinterStopped;
+    QTest::newRow("paused with its paper out")
+        << DWORD{PRINTER_STATUS_PAUSED | PRINTER_STATUS_PAPER_OUT} << DWORD{0} << PrintFault::PrinterStopped;
+    QTest::newRow("being deleted") << DWORD{PRINTER_STATUS_PENDING_DELETION} << DWORD{0}
+                                   << PrintFault::PrinterRejecting;
+    QTest::newRow("offline") << DWORD{PRINTER_STATUS_OFFLINE} << DWORD{0} << PrintFault::PrinterOffline;
+    QTest::newRow("not available") << DWORD{PRINTER_STATUS_NOT_AVAILABLE} << DWORD{0} << PrintFault::PrinterOffline;
+    QTest::newRow("used offline") << DWORD{0} << DWORD{PRINTER_ATTRIBUTE_WORK_OFFLINE | PRINTER_ATTRIBUTE_LOCAL}
+                                  << PrintFault::PrinterOffline;
+    QTest::newRow("offline with a jam") << DWORD{PRINTER_STATUS_OFFLINE | PRINTER_STATUS_PAPER_JAM} << DWORD{0}
+                                        << PrintFault::PrinterOffline;
+    QTest::newRow("in error") << DWORD{PRINTER_STATUS_ERROR} << DWORD{0} << PrintFault::PrinterInError;
+    QTest::newRow("paper out") << DWORD{PRINTER_STATUS_PAPER_OUT} << DWORD{0} << PrintFault::PrinterInError;
+    QTest::newRow("paper jam") << DWORD{PRINTER_STATUS_PAPER_JAM} << DWORD{0} << PrintFault::PrinterInError;
+    QTest::newRow("door open") << DWORD{PRINTER_STATUS_DOOR_OPEN} << DWORD{0} << PrintFault::PrinterInError;
+    QTest::newRow("no toner") << DWORD{PRINTER_STATUS_NO_TONER} << DWORD{0} << PrintFault::PrinterInError;
+    QTest::newRow("waits for the user") << DWORD{PRINTER_STATUS_USER_INTERVENTION} << DWORD{0}
+                                        << PrintFault::PrinterInError;
+}
+
+void WindowsPrintTest::printerStates()
+{
+    QFETCH(DWORD, status);
+    QFETCH(DWORD, attributes);
+    QFETCH(PrintFault, fault);
+    QCOMPARE(zimbro::PrinterStateFault(status, attributes), fault);
+}
+
+// Every line goes to the device as text, in the report's fonts at their sizes in the device's units,
+// from the printable area's left edge plus the indent, each line below the one before.
+void WindowsPrintTest::pageHoldsTheReportAsText()
+{
+    const HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    QVERIFY(dc);
+    {
+        zimbro::GdiPage page(dc);
+        zimbro::PrinterLayer Printer(page);
+        QVERIFY(Printer.IsActive());
+        zimbro::ModuleValues values;
+        values.L = 1026;
+        values.R = 1300;
+        values.a = 1000;
+        values.h = 100;
+        zimbro::WriteReport(Printer, QStringLiteral("56"), values);
+        QVERIFY(Printer.EndDoc());
+    }
+    const int dotsPerInch = GetDeviceCaps(dc, LOGPIXELSY);
+    const HENHMETAFILE recording = CloseEnhMetaFile(dc);
+    RecordedPage recorded;
+    QVERIFY(EnumEnhMetaFile(nullptr, recording, Record, &recorded, nullptr));
+    DeleteEnhMetaFile(recording);
+    QCOMPARE(recorded.texts,
+        QStringList({"Параметры арки", "Угол запила:      56 градусов.", "Длина дуги:       1026 мм.",
+            "При гибке к длине дуги добавить по 20 см на каждую сторону.", "Радиус арки:      1300 мм.",
+            "Длина хорды дуги: 1000 мм.", "Высота арки:      100 мм."}));
+    const auto font = [dotsPerInch](const char* name, int points, int weight) {
+        return QStringLiteral("%1 %2 %3").arg(QLatin1String(name)).arg(qRound(points * dotsPerInch / 72.0)).arg(weight);
+    };
+    QCOMPARE(recorded.fonts,
+        QStringList({font("Times New Roman", 18, 700), font("Courier New", 16, 700), font("Courier New", 16, 700),
+            font("Courier New", 12, 700), font("Courier New", 16, 700), font("Courier New", 16, 700),
+            font("Courier New", 16, 700)}));
+    for (qsizetype line = 1; line < recorded.baselines.size(); ++line)
+        QVERIFY(recorded.baselines[line] > recorded.baselines[line - 1]);
+}
+
+// Presses «Печать» for a calculated arch, and once more while the first is on its way, which starts
+// nothing; the form says what it must, once, or nothing.
+void WindowsPrintTest::reportThroughTheSpooler()
+{
+    if (qEnvironmentVariableIsEmpty("ZIMBRO_PRINT_PDF"))
+        QSKIP("ZIMBRO_PRINT_PDF is not set: this test prints only to a private CUPS server under wine "
+              "(.ci/windows-print-test sets one up)");
+    const QString expected = qEnvironmentVariable("ZIMBRO_PRINT_EXPECT");
+    Form1Harness harness;
+    harness.Calculate(0, "1000", "100");
+    // A print server can be stopped only once wine has read its printers: then the script takes away
+    // the file that ZIMBRO_PRINT_READY names, which the test makes once the form is up.
+    if (const QString ready = qEnvironmentVariable("ZIMBRO_PRINT_READY"); !ready.isEmpty()) {
+        QVERIFY(QFile(ready).open(QIODevice::WriteOnly));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(ready), answerMilliseconds);
+    }
+    harness.Click("Command2");
+    QCOMPARE(harness.form.cursor().shape(), Qt::BusyCursor);
+    harness.Click("Command2");
+    QTRY_COMPARE_WITH_TIMEOUT(harness.form.cursor().shape(), Qt::ArrowCursor, answerMilliseconds);
+    QTest::qWait(200); // room for a second answer, which must not come
+    if (expected.isEmpty()) {
+        QVERIFY(harness.messages.empty());
+        return;
+    }
+    QCOMPARE(harness.messages.size(), 1u);
+    QCOMPARE(harness.messages[0].title, QStringLiteral("Ошибка!"));
+    QVERIFY2(harness.messages[0].text == expected, qPrintable(harness.messages[0].text));
+}
+
+QTEST_MAIN(WindowsPrintTest)
+#include "windows_print_test.moc"
