@@ -26,7 +26,7 @@ void PrintPress(int mode, const std::string& text1, const std::string& text2)
     form.Text2 = text2;
     ModuleValues values;
     std::string shown;
-    const MessageBox show = [&shown](const std::string& text, const std::string& title) {
+    const MessageCallback show = [&shown](const std::string& text, const std::string& title) {
         shown += title + ": " + text;
     };
     RunPress(form, values, show);
