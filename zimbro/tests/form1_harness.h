@@ -2,9 +2,11 @@
 
 #include "desktop_fixtures.h"
 #include "form1.h"
+#include "recording_page.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,9 +16,11 @@
 
 #include <vector>
 
-// Picture files the tests put in the working folder, and the copies that ship with the program.
-inline const QString testPictures = QStringLiteral(ZIMBRO_TEST_PICTURES);
-inline const QString shippedPictures = QStringLiteral(ZIMBRO_SHIPPED_PICTURES);
+// Picture files the tests put in the working folder, and the copies that ship with the program. Made
+// absolute while the working folder is the build's: on Windows a path without a drive names one on the
+// working folder's drive, which the tests change.
+inline const QString testPictures = QFileInfo(QStringLiteral(ZIMBRO_TEST_PICTURES)).absoluteFilePath();
+inline const QString shippedPictures = QFileInfo(QStringLiteral(ZIMBRO_SHIPPED_PICTURES)).absoluteFilePath();
 
 // Runs the test in a fresh working folder and returns to the old one afterwards.
 class WorkingFolder {
@@ -98,6 +102,16 @@ private:
         services.showMessage = [&messages](const std::string& text, const std::string& title) {
             messages.push_back({QString::fromStdString(text), QString::fromStdString(title)});
         };
+#ifdef Q_OS_WIN
+        // No test prints on a real printer unless it names one: on Linux no printing module lies
+        // beside the tests, but Windows prints through its spooler, so there a form gets no printer.
+        if (!services.openPrinter)
+            services.openPrinter = [](const QString&) {
+                static PageRecord unread;
+                return std::make_shared<RecordingJob>(
+                    unread, true, zimbro::PrintAnswer{zimbro::PrintFault::NoDefaultPrinter, {}});
+            };
+#endif
         return services;
     }
 };

@@ -335,9 +335,11 @@ void ReportTest::printerFailures_data()
     };
     const QString notPrinted = QStringLiteral("Отчет не напечатан: ");
     const QString pageFailed = notPrinted + "страницу отчета не удалось подготовить к печати.";
+#ifndef Q_OS_WIN // Windows prints through its own spooler, with no module to load.
     // Beside the tests there is no printing module to load, so no test ever prints on a real printer.
     QTest::newRow("no printing module") << zimbro::Form1Services()
                                         << notPrinted + "не удалось загрузить модуль печати.";
+#endif
     QTest::newRow("server gone while taking the page")
         << answering({}, {zimbro::PrintFault::ServerUnreachable, {}}) << notPrinted + "нет связи с сервером печати.";
     QTest::newRow("no default printer") << answering({zimbro::PrintFault::NoDefaultPrinter, {}})

@@ -1,6 +1,7 @@
 #include "form1_harness.h"
 #include "printer_layer.h"
 #include "report.h"
+#include "default_printer.h"
 #include "windows_print_job.h"
 
 #include <QFile>
@@ -153,7 +154,9 @@ void WindowsPrintTest::reportThroughTheSpooler()
         QSKIP("ZIMBRO_PRINT_PDF is not set: this test prints only to a private CUPS server under wine "
               "(.ci/windows-print-test sets one up)");
     const QString expected = qEnvironmentVariable("ZIMBRO_PRINT_EXPECT");
-    Form1Harness harness;
+    zimbro::Form1Services defaultPrinter;
+    defaultPrinter.openPrinter = zimbro::OpenDefaultPrinter;
+    Form1Harness harness(defaultPrinter);
     harness.Calculate(0, "1000", "100");
     // A print server can be stopped only once wine has read its printers: then the script takes away
     // the file that ZIMBRO_PRINT_READY names, which the test makes once the form is up.
