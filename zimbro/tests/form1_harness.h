@@ -108,8 +108,8 @@ private:
         if (!services.openPrinter)
             services.openPrinter = [](const QString&) {
                 static PageRecord unread;
-                return std::make_shared<RecordingJob>(
-                    unread, true, zimbro::PrintAnswer{zimbro::PrintFault::NoDefaultPrinter, {}});
+                return std::make_shared<RecordingJob>(unread, true,
+                    zimbro::PrintAnswer{zimbro::PrintFault::NoDefaultPrinter, {}});
             };
 #endif
         return services;
