@@ -85,6 +85,8 @@ private slots:
     void pictureMissingEverywhere();
     void brokenPictureFile_data();
     void brokenPictureFile();
+    void pictureSizeLimit_data();
+    void pictureSizeLimit();
     void imageDataFillsImage_data();
     void imageDataFillsImage();
 };
@@ -556,6 +558,28 @@ void Form1Test::brokenPictureFile()
     harness.Click("Command3");
     QCOMPARE(Shown(harness), FileImage(shippedPictures + "/formulas.gif"));
     QCOMPARE(harness.Find<QPushButton>("Command3")->text(), QStringLiteral("Рисунок"));
+    QVERIFY(harness.messages.empty());
+}
+
+void Form1Test::pictureSizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("a whole picture padded to exactly the limit") << zimbro::PictureSizeLimit << true;
+    QTest::newRow("one byte beyond the limit") << zimbro::PictureSizeLimit + 1 << false;
+}
+
+// The limit is the largest file shown: the working folder's copy up to it, the shipped one beyond.
+void Form1Test::pictureSizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, shown);
+    WorkingFolder working;
+    working.Put(testPictures + "/red.gif", "formulas.gif");
+    QVERIFY(QFile::resize(working.Path("formulas.gif"), size));
+    Form1Harness harness(PicturesFrom(shippedPictures));
+    harness.Click("Command3");
+    QCOMPARE(Shown(harness), FileImage(shown ? testPictures + "/red.gif" : shippedPictures + "/formulas.gif"));
     QVERIFY(harness.messages.empty());
 }
 
