@@ -27,10 +27,8 @@ bool EndedByFloatingPointTrap(int status)
     case EXCEPTION_FLT_DIVIDE_BY_ZERO:
     case EXCEPTION_FLT_OVERFLOW:
     case STATUS_FLOAT_MULTIPLE_FAULTS:
-    case STATUS_FLOAT_MULTIPLE_TRAPS:
-        return true;
-    default:
-        return false;
+    case STATUS_FLOAT_MULTIPLE_TRAPS: return true;
+    default: return false;
     }
 #else
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGFPE;

@@ -14,10 +14,13 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimer>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 using namespace selvan;
 using namespace monkey;
@@ -38,6 +41,109 @@ const QStringList Texts{"", " ", "0", "-1", "500", "125", "250", "600,5", "600.5
     "nan", "NaN", "\u0661\u0662", QString(400, '9'), "12e", "--5", "5-"};
 const QString TypedAlphabet = QStringLiteral("0123456789.,eE+- xa");
 const QStringList KindInitials{"п", "в", "д", "р", "у"};
+
+// What a user may expect to be read as a number, judged here on its own: blanks, a sign, digits with
+// at most one of the locale's separator, an exponent, blanks, and a value that a double holds, zero
+// only when written as zero.
+bool Converts(const QString& text, const QString& separator)
+{
+    const QRegularExpression number(QStringLiteral("^ *[+-]?([0-9]+(%1[0-9]*)?|%1[0-9]+)([eE][+-]?[0-9]+)? *$")
+                                        .arg(QRegularExpression::escape(separator)));
+    if (!number.match(text).hasMatch())
+        return false;
+    QString plain = text.trimmed().replace(separator, QStringLiteral("."));
+    if (plain.startsWith('+'))
+        plain.remove(0, 1);
+    const std::string digits = plain.toStdString();
+    long double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return false;
+    const double rounded = static_cast<double>(value);
+    return std::isfinite(rounded) && (rounded != 0 || value == 0);
+}
+
+// The first limit of a pair's solver that the given values break, in the order the solver checks
+// them, written out here from the limits as a user reads them; the angle in degrees.
+struct Limit {
+    bool (*holds)(double first, double second);
+    const char* message;
+};
+struct PairLimits {
+    TArchParam first;
+    TArchParam second;
+    std::vector<Limit> limits;
+};
+constexpr double Pi = 3.14159265358979323846;
+const char* const SpanPositive = "Пролет арки должен быть больше нуля.";
+const char* const HeightPositive = "Высота арки должна быть больше нуля.";
+const char* const ArcPositive = "Длина дуги должна быть больше нуля.";
+const char* const RadiusPositive = "Радиус изгиба должен быть больше нуля.";
+const char* const AngleInLimit = "Угол касательной должен быть >0 и <=90 градусам.";
+const char* const ArcInLimit = "Длина дуги должна быть больше нуля и меньше либо равна 1200см.";
+const char* const OutOfRange = "Расчет невозможен: значения вне допустимого диапазона.";
+const char* const SameKind = "По одному параметру считать нельзя!";
+const std::vector<PairLimits> Limits{
+    {pkSpan, pkHeight,
+        {{[](double s, double) { return s > 0; }, SpanPositive},
+            {[](double, double h) { return h > 0; }, HeightPositive},
+            {[](double s, double h) { return h <= s / 2; },
+                "Высота арки должна быть меньше либо равна 1/2 пролета арки."}}},
+    {pkSpan, pkArcLength,
+        {{[](double s, double) { return s > 0; }, SpanPositive}, {[](double, double l) { return l > 0; }, ArcPositive},
+            {[](double s, double l) { return l > s; }, "Длина дуги должна быть больше пролета арки."}}},
+    {pkSpan, pkBendRadius,
+        {{[](double s, double) { return s > 0 && s <= 1200; },
+             "Пролет должен быть больше нуля и меньше или равен 1200см."},
+            {[](double, double r) { return r > 0; }, RadiusPositive},
+            {[](double s, double r) { return s / 2 <= r; },
+                "Радиус изгиба должен быть больше или равен 1/2 пролета."}}},
+    {pkSpan, pkTangentAngle,
+        {{[](double, double a) { return a > 0 && a <= 90; }, AngleInLimit},
+            {[](double s, double) { return s > 0; }, SpanPositive}}},
+    {pkHeight, pkArcLength,
+        {{[](double h, double) { return h > 0; }, HeightPositive},
+            {[](double, double l) { return l > 0; }, ArcPositive},
+            {[](double h, double l) { return h <= l / Pi; },
+                "Высота арки должна быть меньше либо равна отношения длины арки к pi."}}},
+    {pkHeight, pkBendRadius,
+        {{[](double h, double) { return h > 0; }, HeightPositive},
+            {[](double, double r) { return r > 0; }, RadiusPositive},
+            {[](double h, double r) { return h <= r; }, "Высота дуги должна быть меньше или равна радиусу изгиба."}}},
+    {pkHeight, pkTangentAngle,
+        {{[](double, double a) { return a > 0 && a <= 90; }, AngleInLimit},
+            {[](double h, double) { return h > 0; }, HeightPositive}}},
+    {pkArcLength, pkBendRadius,
+        {{[](double l, double) { return l > 0 && l <= 1200; }, ArcInLimit},
+            {[](double, double r) { return r > 0; }, RadiusPositive},
+            {[](double l, double r) { return l <= Pi * r; }, "Длина дуги должна быть меньше или равена R*pi."}}},
+    {pkArcLength, pkTangentAngle,
+        {{[](double, double a) { return a > 0 && a <= 90; }, AngleInLimit},
+            {[](double l, double) { return l > 0 && l <= 1200; }, ArcInLimit}}},
+    {pkBendRadius, pkTangentAngle,
+        {{[](double, double a) { return a > 0 && a <= 90; }, AngleInLimit},
+            {[](double r, double) { return r > 0; }, RadiusPositive}}},
+};
+
+// The message a press must show for these kinds and values, or nothing when the values lie within every
+// limit: then the arch is solved, or, where the result would leave the double range, OutOfRange is shown.
+std::optional<std::string> ExpectedRefusal(TArchParam kind1, double value1, TArchParam kind2, double value2)
+{
+    if (kind1 == kind2)
+        return SameKind;
+    if (kind1 > kind2) {
+        std::swap(kind1, kind2);
+        std::swap(value1, value2);
+    }
+    for (const PairLimits& pair : Limits) {
+        if (pair.first != kind1 || pair.second != kind2)
+            continue;
+        for (const Limit& limit : pair.limits)
+            if (!limit.holds(value1, value2))
+                return limit.message;
+    }
+    return std::nullopt;
+}
 
 bool SameBits(const ArchState& a, const ArchState& b)
 {
@@ -89,13 +195,14 @@ public:
         before = h.Frame.CurrentArch();
         const std::size_t messagesBefore = h.Messages.size();
         const QString entries[] = {Entry("edParam1"), Entry("edParam2")};
+        const TArchParam kinds[] = {Kind("cmbParam1"), Kind("cmbParam2")};
         RandomAction();
         CloseAllPopups();
         if (!h.Frame.isVisible())
             Reopen();
         QVERIFY(presses <= 1);
         if (presses == 1)
-            CheckCalculation(before, messagesBefore, entries);
+            CheckCalculation(before, messagesBefore, entries, kinds);
         else
             QCOMPARE(h.Messages.size(), messagesBefore);
         CheckChoice();
@@ -113,6 +220,7 @@ private:
     }
     QLineEdit* AnyEntry() { return h.Child<QLineEdit>(Pick(2) ? "edParam1" : "edParam2"); }
     QString Entry(const char* name) { return h.Child<QLineEdit>(name)->text(); }
+    TArchParam Kind(const char* name) { return static_cast<TArchParam>(h.Child<QComboBox>(name)->currentIndex()); }
 
     // A number the solvers may well accept, written with the locale's separator.
     QString PlausibleNumber()
@@ -253,24 +361,18 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(&h.Frame));
     }
 
-    // An accepted calculation shows a new arch with no message; a refused one shows one
-    // message, or empties an entry that does not convert, and changes nothing else.
-    void CheckCalculation(const ArchState& archBefore, std::size_t messagesBefore, const QString (&entries)[2])
+    // An accepted calculation shows a new arch with no message; a refused one shows the message its
+    // values call for, or empties an entry that does not convert, and changes nothing else.
+    void CheckCalculation(const ArchState& archBefore, std::size_t messagesBefore, const QString (&entries)[2],
+        const TArchParam (&kinds)[2])
     {
         const ArchState& after = h.Frame.CurrentArch();
         const std::size_t messages = h.Messages.size() - messagesBefore;
-        QVERIFY2(messages <= 1, "one calculation showed several messages");
-        const bool unreadable =
-            !StrToFloat(entries[0].toStdString(), Separator()) || !StrToFloat(entries[1].toStdString(), Separator());
-        if (unreadable || messages == 1) {
-            QVERIFY2(SameBits(after, archBefore), "a refused calculation changed the arch");
-        } else {
-            ++accepted;
-            RenderAndCheckSketch();
-        }
-        if (unreadable) {
+        const QString separator = QLocale().decimalPoint();
+        const bool firstReads = Converts(entries[0], separator);
+        if (!firstReads || !Converts(entries[1], separator)) {
             // Only the first entry that does not convert is emptied.
-            const bool firstReads = StrToFloat(entries[0].toStdString(), Separator()).has_value();
+            QVERIFY2(SameBits(after, archBefore), "an entry that does not convert changed the arch");
             QCOMPARE(messages, std::size_t{0});
             QCOMPARE(Entry("edParam1"), firstReads ? entries[0] : QString());
             QCOMPARE(Entry("edParam2"), firstReads ? QString() : entries[1]);
@@ -278,8 +380,32 @@ private:
         }
         QCOMPARE(Entry("edParam1"), entries[0]);
         QCOMPARE(Entry("edParam2"), entries[1]);
-        if (messages == 1)
-            QVERIFY(!h.Messages.back().empty());
+        const std::optional<std::string> refusal =
+            ExpectedRefusal(kinds[0], ValueOf(entries[0]), kinds[1], ValueOf(entries[1]));
+        if (refusal) {
+            QCOMPARE(messages, std::size_t{1});
+            QCOMPARE(QString::fromStdString(h.Messages.back()), QString::fromStdString(*refusal));
+        } else if (messages == 1) {
+            QCOMPARE(QString::fromStdString(h.Messages.back()), QString::fromUtf8(OutOfRange));
+        } else {
+            QCOMPARE(messages, std::size_t{0});
+            ++accepted;
+            RenderAndCheckSketch();
+            return;
+        }
+        QVERIFY2(SameBits(after, archBefore), "a refused calculation changed the arch");
+    }
+
+    // An entry's number, read here as Converts judged it.
+    static double ValueOf(const QString& entry)
+    {
+        QString plain = entry.trimmed().replace(QLocale().decimalPoint(), QStringLiteral("."));
+        if (plain.startsWith('+'))
+            plain.remove(0, 1);
+        const std::string digits = plain.toStdString();
+        double value = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return value;
     }
 
     // A chosen kind shows its current value, a number that reads back.
@@ -291,7 +417,7 @@ private:
         const std::string expected =
             FormatValue(QuantityOf(h.Frame.CurrentArch(), chosenList->currentIndex()), Separator());
         QCOMPARE(entry->text(), QString::fromStdString(expected));
-        QVERIFY(StrToFloat(expected, Separator()).has_value());
+        QVERIFY(Converts(QString::fromStdString(expected), QLocale().decimalPoint()));
     }
 
     void CheckShown()
@@ -321,6 +447,54 @@ class MainFrameMonkeyTest : public QObject {
 
 private slots:
     void initTestCase() { KeepOffscreenNoticesOut(); }
+
+    // The monkey's own rule of what converts, on the texts that show it.
+    void ownRuleOfWhatConverts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<bool>("converts");
+        QTest::newRow("a point number under a point locale") << "12.5"
+                                                             << "." << true;
+        QTest::newRow("a point number under a comma locale") << "12.5"
+                                                             << "," << false;
+        QTest::newRow("a comma number under a comma locale") << "1,5"
+                                                             << "," << true;
+        QTest::newRow("a comma number under a point locale") << "1,5"
+                                                             << "." << false;
+        QTest::newRow("an exponent") << "1e3"
+                                     << "." << true;
+        QTest::newRow("a sign and blanks around") << " +12 "
+                                                  << "." << true;
+        QTest::newRow("letters") << "abc"
+                                 << "." << false;
+        QTest::newRow("nothing") << ""
+                                 << "." << false;
+        QTest::newRow("blanks only") << "   "
+                                     << "." << false;
+        QTest::newRow("a blank inside") << "1 000"
+                                        << "." << false;
+        QTest::newRow("two signs") << "--5"
+                                   << "." << false;
+        QTest::newRow("other digits") << "\u0661\u0662"
+                                      << "." << false;
+        QTest::newRow("beyond the double range") << "1e400"
+                                                 << "." << false;
+        QTest::newRow("below the smallest subnormal") << "1e-400"
+                                                      << "." << false;
+        QTest::newRow("the smallest subnormal") << "4.9e-324"
+                                                << "." << true;
+        QTest::newRow("zero with a large exponent") << "0e999"
+                                                    << "." << true;
+    }
+
+    void ownRuleOfWhatConverts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, separator);
+        QFETCH(bool, converts);
+        QCOMPARE(Converts(text, separator), converts);
+    }
 
     void randomUse_data()
     {
