@@ -20,6 +20,12 @@ public:
                                                    : QAccessibleWidget::interface_cast(type);
     }
 
+    // Only what it said: a widget without a name of its own would take its box's title.
+    QString text(QAccessible::Text type) const override
+    {
+        return type == QAccessible::Name ? widget()->accessibleName() : QAccessibleWidget::text(type);
+    }
+
     QVariant currentValue() const override { return widget()->accessibleName(); }
     void setCurrentValue(const QVariant& /*value*/) override {}
     QVariant maximumValue() const override { return {}; }
