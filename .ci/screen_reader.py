@@ -162,15 +162,16 @@ ZIMBRO_STEPS = [
 class Tree:
     """The program's accessibility tree as any screen reader sees it."""
 
-    def __init__(self, pyatspi, name):
-        self.pyatspi, self.name = pyatspi, name
+    def __init__(self, pyatspi, names):
+        self.pyatspi, self.names = pyatspi, names
 
     def application(self):
         desktop = self.pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            app = desktop.getChildAtIndex(index)
-            if app is not None and app.name == self.name:
-                return app
+        apps = [desktop.getChildAtIndex(index) for index in range(desktop.childCount)]
+        for name in self.names:
+            for app in apps:
+                if app is not None and app.name == name:
+                    return app
         return None
 
     def nodes(self):
@@ -220,20 +221,22 @@ class Checker:
             self.failures += 1
 
 
-def check_tree(pyatspi, checker, program, expected):
+def check_tree(pyatspi, checker, program, file_name, expected):
     """expected: (role name, accessible name, {"text": ..., "label": ..., "description": ...,
     "has": {states}, "lacks": {states}})"""
-    tree = Tree(pyatspi, program)
-    checker.check(f"{program}: listed as an application by its title", tree.application() is not None,
-                  [tree.pyatspi.Registry.getDesktop(0).getChildAtIndex(i).name
-                   for i in range(tree.pyatspi.Registry.getDesktop(0).childCount)])
+    listed = Tree(pyatspi, [program]).application() is not None
+    desktop = pyatspi.Registry.getDesktop(0)
+    checker.check(f"{program}: listed as an application by its title", listed,
+                  [desktop.getChildAtIndex(i).name for i in range(desktop.childCount)])
+    # A record shows the rest of the tree also when the program is listed by another name.
+    tree = Tree(pyatspi, [program, file_name] if checker.record else [program])
     for role_name, name, wanted in expected:
         role = getattr(pyatspi, "ROLE_" + role_name.upper().replace(" ", "_"))
         node = tree.node(role, name)
         what = f"{program}: {role_name} '{name}'"
         if node is None:
-            seen = sorted({f"{n.getRoleName()} '{n.name}'" for n in tree.nodes() if n.getRole() == role})
-            checker.check(what, False, f"not in the tree; it has {seen}")
+            seen = sorted({f"'{n.name}'" for n in tree.nodes() if n.getRole() == role})
+            checker.check(what, False, f"not in the tree; its {role_name}s are {', '.join(seen)}")
             continue
         found = {"text": tree.text_of(node), "label": tree.label_of(node), "description": node.description}
         states = tree.states(node)
@@ -305,12 +308,12 @@ def run_program(pyatspi, speech, checker, title, command, steps, tree):
             step.run()
             if checker.record:
                 print(f"  {step.what}: {speech.settle()}")
-                continue
-            missing = speech.wait_for(step.says)
-            checker.check(f"{title}: {step.what}", not missing,
-                          f"not said: {missing}; said: {speech.since_mark()}")
+            else:
+                missing = speech.wait_for(step.says)
+                checker.check(f"{title}: {step.what}", not missing,
+                              f"not said: {missing}; said: {speech.since_mark()}")
             if step is steps[0]:
-                check_tree(pyatspi, checker, title, tree)
+                check_tree(pyatspi, checker, title, os.path.basename(command[0]), tree)
     except subprocess.TimeoutExpired as timeout:
         checker.check(f"{title}: {timeout.cmd[:3]}", False, f"no answer within {timeout.timeout} s")
     finally:
@@ -334,6 +337,8 @@ def check(log, selvan, zimbro, record):
             orca.wait(timeout=10)
         except subprocess.TimeoutExpired:
             orca.kill()
+    if record:
+        return 0
     if checker.failures:
         print(f"FAIL: {checker.failures} of the screen reader's checks failed")
         return 1
