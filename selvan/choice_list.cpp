@@ -48,10 +48,7 @@ public:
         return state;
     }
 
-    QStringList actionNames() const override
-    {
-        return QAccessibleWidget::actionNames() << showMenuAction();
-    }
+    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << showMenuAction(); }
     void doAction(const QString& action) override
     {
         if (action == showMenuAction())

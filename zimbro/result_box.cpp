@@ -66,7 +66,10 @@ public:
         const QRect character(left, area.top(), metrics.horizontalAdvance(text.at(offset)), area.height());
         return character.translated(Box()->mapToGlobal(QPoint()));
     }
-    int offsetAtPoint(const QPoint& point) const override { return Box()->cursorPositionAt(Box()->mapFromGlobal(point)); }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return Box()->cursorPositionAt(Box()->mapFromGlobal(point));
+    }
     void scrollToSubstring(int /*startIndex*/, int endIndex) override { Box()->setCursorPosition(endIndex); }
     QString attributes(int /*offset*/, int* startOffset, int* endOffset) const override
     {

@@ -314,9 +314,15 @@ void MainFrameDesktopTest::resultSaidOnce_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("said"); // empty when nothing is to be said
-    QTest::newRow("span 600, radius 400") << "600" << "400" << "длина дуги = 678.45см, угол касательной = 48.59 гр.";
-    QTest::newRow("span beyond its limit, refused") << "1300" << "400" << "";
-    QTest::newRow("an entry that is no number") << "abc" << "400" << "";
+    QTest::newRow("span 600, radius 400") << "600"
+                                          << "400"
+                                          << "длина дуги = 678.45см, угол касательной = 48.59 гр.";
+    QTest::newRow("span beyond its limit, refused") << "1300"
+                                                    << "400"
+                                                    << "";
+    QTest::newRow("an entry that is no number") << "abc"
+                                                << "400"
+                                                << "";
 }
 
 // What a calculation found is said by a notification that takes no focus: the first line and

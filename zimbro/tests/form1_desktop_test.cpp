@@ -301,9 +301,9 @@ void Form1DesktopTest::resultBoxesReadOnly()
 
 void Form1DesktopTest::said_data()
 {
-    QTest::addColumn<QString>("height");    // typed into Text2 before Command1, none for no press
+    QTest::addColumn<QString>("height");     // typed into Text2 before Command1, none for no press
     QTest::addColumn<int>("picturePresses"); // of Command3 afterwards
-    QTest::addColumn<QString>("line");      // said last; empty for nothing said
+    QTest::addColumn<QString>("line");       // said last; empty for nothing said
     QTest::newRow("a calculation") << "250" << 0 << "Угол запила = 72 в градусах, L = 1159 мм";
     QTest::newRow("a refused calculation") << "0" << 0 << "";
     QTest::newRow("the formulas shown") << "" << 1 << "Формулы расчета";
