@@ -13,6 +13,7 @@ import json
 import logging
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -280,8 +281,11 @@ class Program:
         self.process = subprocess.Popen(command, cwd=folder)
 
     def window(self):
-        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.process.pid)],
-                               capture_output=True, text=True, timeout=START_WAIT)
+        try:
+            found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.process.pid)],
+                                   capture_output=True, text=True, timeout=START_WAIT)
+        except subprocess.TimeoutExpired:
+            raise RuntimeError(f"its window did not show within {START_WAIT} s") from None
         return found.stdout.split()[-1]
 
     def focus(self):
@@ -314,14 +318,16 @@ def run_program(pyatspi, speech, checker, title, command, steps, tree):
                               f"not said: {missing}; said: {speech.since_mark()}")
             if step is steps[0]:
                 check_tree(pyatspi, checker, title, os.path.basename(command[0]), tree)
-    except subprocess.TimeoutExpired as timeout:
-        checker.check(f"{title}: {timeout.cmd[:3]}", False, f"no answer within {timeout.timeout} s")
+    except (RuntimeError, subprocess.SubprocessError) as fault:
+        checker.check(title, False, str(fault))
     finally:
         program.stop()
 
 
 def check(log, selvan, zimbro, record):
     import pyatspi
+    # Stopped from outside, the programs and Orca are stopped too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))
     speech = Speech(log)
     orca = subprocess.Popen(["/usr/bin/python3", os.path.abspath(__file__), "orca", log])
     checker = Checker(record)

@@ -303,7 +303,7 @@ void MainFrameDesktopTest::listsSpeakChosenItem()
     int start = -1, end = -1;
     text->selection(0, &start, &end);
     QCOMPARE(text->selectionCount(), 1);
-    QCOMPARE(QPair(start, end), QPair(0, int(value.size())));
+    QCOMPARE(std::pair(start, end), std::pair(0, int(value.size())));
     // The open list stays the list's child, as it is in Qt's own.
     QCOMPARE(accessible->childCount(), 1);
     QCOMPARE(accessible->child(0)->role(), QAccessible::List);
