@@ -89,6 +89,13 @@ private:
     QString Item() const { return List()->currentText(); }
 };
 
+// Where Qt names a list by its chosen item; elsewhere its own list speaks as it should.
+#ifdef Q_OS_UNIX
+constexpr bool QtNamesListByItem = true;
+#else
+constexpr bool QtNamesListByItem = false;
+#endif
+
 QAccessibleInterface* AccessibleChoiceListFactory(const QString& /*className*/, QObject* object)
 {
     auto* list = qobject_cast<ChoiceList*>(object);
@@ -100,12 +107,11 @@ QAccessibleInterface* AccessibleChoiceListFactory(const QString& /*className*/, 
 ChoiceList::ChoiceList(QWidget* parent)
     : QComboBox(parent)
 {
-#ifdef Q_OS_UNIX // where Qt names a list by its chosen item; elsewhere its own list speaks as it should
     [[maybe_unused]] static const bool installed = [] {
-        QAccessible::installFactory(AccessibleChoiceListFactory);
+        if (QtNamesListByItem)
+            QAccessible::installFactory(AccessibleChoiceListFactory);
         return true;
     }();
-#endif
     connect(this, &QComboBox::currentTextChanged, this, &ChoiceList::TellChosenItem);
 }
 
