@@ -1,7 +1,9 @@
 #include "mathematics.h"
 
 #include "aboutbx.h"
+#include "announcer.h"
 #include "canvas.h"
+#include "choice_list.h"
 #include "classic_font.h"
 #include "label_caption.h"
 #include "number_text.h"
@@ -66,9 +68,9 @@ public:
 
 // Lists that the wheel changes only once they have the focus, so that scrolling
 // past one never overwrites the typed value beside it.
-QComboBox* PlaceList(QWidget* parent, const char* name, QRect geometry, const QStringList& items)
+ChoiceList* PlaceList(QWidget* parent, const char* name, QRect geometry, const QStringList& items)
 {
-    auto* list = Place<QComboBox>(parent, name, geometry);
+    auto* list = Place<ChoiceList>(parent, name, geometry);
     list->setItemDelegate(new ListRowDelegate(list));
     list->addItems(items);
     list->setFocusPolicy(Qt::StrongFocus);
@@ -179,8 +181,8 @@ void TMainFrame::CreateControls()
 }
 
 // What a screen reader says for each control: a list by the heading above it
-// and its row, an entry by the quantity chosen in the list beside it; the
-// button speaks its caption. Where Qt names a list by its chosen item (Linux),
+// and its row, an entry by the quantity chosen in the list beside it and its
+// unit; the button speaks its caption, the result box its caption without blanks. Where Qt names a list by its chosen item (Linux),
 // a label reaches it instead: the heading right above the first list and the
 // thickness list, and, since a label stands for one control only, an unseen
 // label with its name for the second list. The sketch is described by the result text.
@@ -195,14 +197,25 @@ void TMainFrame::NameControls()
     secondListLabel->hide();
     secondListLabel->setBuddy(cmbParam2);
     ClientArea->setAccessibleName(QStringLiteral("эскиз арки"));
+    grResult->setAccessibleName(grResult->title().trimmed());
     const std::pair<QComboBox*, QLineEdit*> pairs[] = {{cmbParam1, edParam1}, {cmbParam2, edParam2}};
     for (const auto& pair : pairs) {
         const auto nameEntry = [list = pair.first, entry = pair.second] {
             entry->setAccessibleName(list->currentText());
+            entry->setAccessibleDescription(list->currentIndex() == pkTangentAngle ? QStringLiteral("в градусах")
+                                                                                   : QStringLiteral("в сантиметрах"));
         };
         connect(pair.first, &QComboBox::currentIndexChanged, pair.second, nameEntry);
         nameEntry();
     }
+    ResultAnnouncer = new Announcer(grResult);
+}
+
+// The first result line and the angle, said once after each calculation; the box keeps the rest.
+void TMainFrame::AnnounceResult()
+{
+    const QStringList lines = CaptionText(ResultText(ShownArch, Separator())).split(QLatin1Char('\n'));
+    ResultAnnouncer->Announce(lines.first() + QStringLiteral(", ") + lines.last());
 }
 
 void TMainFrame::CreateMenu()
@@ -294,6 +307,7 @@ void TMainFrame::btnCalculateClick()
         return;
     ShownArch = Arch;
     ClientArea->repaint();
+    AnnounceResult();
 }
 
 void TMainFrame::ShowQuantity(const QComboBox& list, QLineEdit& entry) const

@@ -18,6 +18,7 @@ class QPushButton;
 
 namespace selvan {
 
+class Announcer;
 class TAboutBox;
 
 inline constexpr char ApplicationTitle[] = "Trevian SELVAN";
@@ -59,6 +60,7 @@ private:
     void cmbParam2Change();
     void About1Click();
     void Exit1Click();
+    void AnnounceResult();
 
     static std::optional<double> ReadEntry(QLineEdit& entry);
     void ShowQuantity(const QComboBox& list, QLineEdit& entry) const;
@@ -83,6 +85,7 @@ private:
     QMenu* Help1 = nullptr;
     QAction* About1 = nullptr;
     TAboutBox* AboutBox = nullptr;
+    Announcer* ResultAnnouncer = nullptr;
 
     // The window's named sketch values: the layout's four, set at creation, and the two each paint records.
     int SketchRadius = 0;

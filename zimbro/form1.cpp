@@ -1,7 +1,9 @@
 #include "form1.h"
 
+#include "announcer.h"
 #include "default_printer.h"
 #include "picture_file.h"
+#include "result_box.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -174,12 +176,31 @@ void DescribePicture(QLabel& picture, bool formulas)
     }
 }
 
+// The program as assistive technology lists it: by the name it shows, not by the name the desktop
+// knows it by (which must stay the program's file name, the menu entry's window class).
+class DisplayNamedApplication : public QAccessibleApplication {
+public:
+    QString text(QAccessible::Text type) const override
+    {
+        return type == QAccessible::Name ? QGuiApplication::applicationDisplayName()
+                                         : QAccessibleApplication::text(type);
+    }
+};
+
 // The form speaks as a window, as every program's main window does, so that a screen reader
 // announces its title; a plain widget would be an unnamed filler.
 QAccessibleInterface* AccessibleForm(const QString& /*className*/, QObject* object)
 {
+    if (object == qApp)
+        return new DisplayNamedApplication;
     auto* form = qobject_cast<Form1*>(object);
     return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+}
+
+// What a result box says: its name, its figure and its unit.
+QString Spoken(const QLineEdit& box)
+{
+    return box.accessibleName() + QLatin1Char(' ') + box.text() + QLatin1Char(' ') + box.accessibleDescription();
 }
 
 // What the form was given, and the desktop's own for the rest.
@@ -239,16 +260,15 @@ void Form1::CreateControls()
         control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return control;
     };
-    const auto textBox = [this](const char* name, Twips place) {
-        QLineEdit* control = Place(new QLineEdit(this), name, place);
+    const auto textBox = [this](QLineEdit* box, const char* name, Twips place) {
+        QLineEdit* control = Place(box, name, place);
         control->setAttribute(Qt::WA_InputMethodEnabled, false);
         control->installEventFilter(this);
         return control;
     };
     // Only the calculation writes the results, so that the report prints what it computed.
-    const auto resultBox = [&textBox](const char* name, Twips place) {
-        QLineEdit* control = textBox(name, place);
-        control->setReadOnly(true);
+    const auto resultBox = [this, &textBox](const char* name, Twips place) {
+        QLineEdit* control = textBox(new ResultBox(this), name, place);
         SetSystemColour(control, QPalette::Base, QPalette::Button);
         return control;
     };
@@ -279,11 +299,11 @@ void Form1::CreateControls()
     }
 
     Label1 = label("Label1", {5280, 1320, 375, 255}, QStringLiteral("a ="));
-    Text1 = textBox("Text1", {5640, 1290, 1695, 285});
+    Text1 = textBox(new QLineEdit(this), "Text1", {5640, 1290, 1695, 285});
     Text1->setMaxLength(20);
     label("Label5", {7440, 1320, 375, 255}, QStringLiteral("мм"));
     Label2 = label("Label2", {5280, 1680, 375, 255}, QStringLiteral("h ="));
-    Text2 = textBox("Text2", {5640, 1680, 1695, 285});
+    Text2 = textBox(new QLineEdit(this), "Text2", {5640, 1680, 1695, 285});
     Text2->setMaxLength(20);
     label("Label6", {7440, 1680, 375, 255}, QStringLiteral("мм"));
     Command1 = button("Command1", {5640, 2040, 1695, 375}, QStringLiteral("Посчитать"));
@@ -308,16 +328,47 @@ void Form1::CreateControls()
 }
 
 // A screen reader names each box after the label beside it, and so follows the
-// relabelling; the list, which reads no buddy, is named after its fixed label;
-// the buttons speak their captions and the picture says what it shows.
+// relabelling, and describes it by the unit beside it; the list, which reads no buddy,
+// is named after its fixed label; the buttons speak their captions and the picture
+// says what it shows.
 void Form1::NameControls()
 {
-    const std::pair<const char*, QWidget*> labelled[] = {{"Label1", Text1}, {"Label2", Text2}, {"Label4", Text3},
-        {"Label10", Text4}, {"Label11", Text5}, {"Label12", Text6}};
-    for (const auto& [label, control] : labelled)
-        findChild<QLabel*>(QLatin1String(label))->setBuddy(control);
+    for (const auto& [label, control] : LabelledBoxes())
+        label->setBuddy(control);
+    NameAfterCaptions();
+    const std::pair<const char*, QWidget*> units[] = {{"Label5", Text1}, {"Label6", Text2}, {"Label7", Text3},
+        {"Label8", Text4}, {"Label9", Text5}, {"Label13", Text6}};
+    for (const auto& [unit, control] : units)
+        control->setAccessibleDescription(
+            findChild<QLabel*>(QLatin1String(unit))->text().remove(QLatin1Char('(')).remove(QLatin1Char(')')));
     List1->setAccessibleName(findChild<QLabel*>(QStringLiteral("Label3"))->text());
     DescribePicture(*Picture1, false);
+    announcer = new Announcer(this);
+}
+
+std::vector<std::pair<QLabel*, QLineEdit*>> Form1::LabelledBoxes() const
+{
+    const std::pair<const char*, QLineEdit*> labelled[] = {{"Label1", Text1}, {"Label2", Text2}, {"Label4", Text3},
+        {"Label10", Text4}, {"Label11", Text5}, {"Label12", Text6}};
+    std::vector<std::pair<QLabel*, QLineEdit*>> boxes;
+    for (const auto& [label, box] : labelled)
+        boxes.emplace_back(findChild<QLabel*>(QLatin1String(label)), box);
+    return boxes;
+}
+
+// The captions' blanks place them on the form; a screen reader would read them out.
+void Form1::NameAfterCaptions()
+{
+    for (const auto& [label, box] : LabelledBoxes()) {
+        label->setAccessibleName(label->text().trimmed());
+        box->setAccessibleName(label->accessibleName());
+    }
+}
+
+// The angle and the arc length, said once after a calculation; the boxes keep all four.
+void Form1::AnnounceResults()
+{
+    announcer->Announce(Spoken(*Text3) + QStringLiteral(", ") + Spoken(*Text4));
 }
 
 void Form1::SetTabOrder()
@@ -376,6 +427,7 @@ void Form1::List1Click()
     Label2->setText(captions.label2);
     Label11->setText(captions.label11);
     Label12->setText(captions.label12);
+    NameAfterCaptions();
 }
 
 void Form1::TextClick()
@@ -408,8 +460,10 @@ void Form1::Command1Click()
     WriteForm(form);
     if (outcome == zimbro::PressOutcome::Refused)
         printable.reset();
-    else if (outcome == zimbro::PressOutcome::Calculated)
+    else if (outcome == zimbro::PressOutcome::Calculated) {
         printable = PressInputs{Text1->text(), Text2->text()};
+        AnnounceResults();
+    }
 }
 
 void Form1::Command2Click()
@@ -442,6 +496,7 @@ void Form1::Command3Click()
     Picture1->setPixmap(picture);
     DescribePicture(*Picture1, showFormulas);
     Command3->setText(showFormulas ? drawingCaption : formulasCaption);
+    announcer->Announce(Picture1->accessibleName());
 }
 
 int Form1::ListIndex() const

@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -14,6 +16,8 @@ class QListWidget;
 class QPushButton;
 
 namespace zimbro {
+
+class Announcer;
 
 // The name of the program's menu entry and of its icon in the desktop's theme.
 inline constexpr char DesktopId[] = "org.example.Zimbro";
@@ -41,6 +45,9 @@ protected:
 private:
     void CreateControls();
     void NameControls();
+    std::vector<std::pair<QLabel*, QLineEdit*>> LabelledBoxes() const;
+    void NameAfterCaptions();
+    void AnnounceResults();
     void SetTabOrder();
     void ConnectHandlers();
 
@@ -87,6 +94,7 @@ private:
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
+    Announcer* announcer = nullptr;
 };
 
 } // namespace zimbro

@@ -13,6 +13,8 @@ int main(int argc, char* argv[])
     // Lets Wayland desktops match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QLatin1String(zimbro::DesktopId));
     zimbro::Form1 form;
+    // What assistive technology calls the program: what its window says, not its file's name.
+    QGuiApplication::setApplicationDisplayName(form.windowTitle());
     form.show();
     return QApplication::exec();
 }

@@ -6,6 +6,7 @@
 #include "monkey_input.h"
 
 #include <QAccessible>
+#include <QGroupBox>
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
@@ -38,6 +39,10 @@ private slots:
     void wheelOverList_data();
     void wheelOverList();
     void accessibleNames();
+    void listsSpeakChosenItem_data();
+    void listsSpeakChosenItem();
+    void resultSaidOnce_data();
+    void resultSaidOnce();
     void aboutPictureName();
     void sketchDescription();
 
@@ -226,9 +231,21 @@ void MainFrameDesktopTest::accessibleNames()
             names << QAccessible::queryAccessibleInterface(h.Child<QWidget>(control))->text(QAccessible::Name);
         return names;
     };
+    // Each entry names its unit, which the heading above the entries gives for lengths only.
+    const auto units = [&h] {
+        return QStringList{h.Child<QWidget>("edParam1")->accessibleDescription(),
+            h.Child<QWidget>("edParam2")->accessibleDescription()};
+    };
     QCOMPARE(spoken(), QStringList({"пролет", "высота", "Считать!"}));
+    QCOMPARE(units(), QStringList({"в сантиметрах", "в сантиметрах"}));
     h.Choose("cmbParam2", selvan::pkBendRadius);
     QCOMPARE(spoken(), QStringList({"пролет", "радиус изгиба", "Считать!"}));
+    h.Choose("cmbParam1", selvan::pkTangentAngle);
+    QCOMPARE(spoken(), QStringList({"угол касательной", "радиус изгиба", "Считать!"}));
+    QCOMPARE(units(), QStringList({"в градусах", "в сантиметрах"}));
+    // The box's caption has a blank on each side to stand clear of its frame; a reader would say them.
+    QCOMPARE(QAccessible::queryAccessibleInterface(h.Child<QGroupBox>("grResult"))->text(QAccessible::Name),
+        QStringLiteral("результат"));
 
     // The lists' names, and the labels that stand for them where Qt names a list by its chosen item.
     QStringList listNames;
@@ -243,6 +260,91 @@ void MainFrameDesktopTest::accessibleNames()
     QCOMPARE(label("cmbParam1"), QStringLiteral("величина"));
     QCOMPARE(label("cmbParam2"), QStringLiteral("величина 2"));
     QCOMPARE(label("cmbThickness"), QStringLiteral("толщина / критический радиус"));
+}
+
+void MainFrameDesktopTest::listsSpeakChosenItem_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("item"); // -1 for the one chosen at start
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("first list at start") << "cmbParam1" << -1 << "величина 1"
+                                         << "пролет";
+    QTest::newRow("first list, arc length chosen") << "cmbParam1" << int(selvan::pkArcLength) << "величина 1"
+                                                   << "длина дуги";
+    QTest::newRow("second list, angle chosen") << "cmbParam2" << int(selvan::pkTangentAngle) << "величина 2"
+                                               << "угол касательной";
+    QTest::newRow("thickness list, last row chosen") << "cmbThickness" << 5 << "толщина / критический радиус"
+                                                     << "25мм / 437см";
+}
+
+// A list is read by its name and its chosen item, which Orca takes from the list's text where it
+// finds no selection; the item is selected whole, as Orca speaks a new one that arrives selected.
+void MainFrameDesktopTest::listsSpeakChosenItem()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Qt's own list names itself by its label and speaks its item here");
+#endif
+    QFETCH(QString, list);
+    QFETCH(int, item);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    selvan::MainFrameHarness h;
+    if (item >= 0)
+        h.Choose(qPrintable(list), item);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(h.Child<QComboBox>(qPrintable(list)));
+    QCOMPARE(accessible->role(), QAccessible::ComboBox);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(accessible->text(QAccessible::Value), value);
+    QVERIFY(accessible->state().expandable);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), value);
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(text->selectionCount(), 1);
+    QCOMPARE(std::pair(start, end), std::pair(0, int(value.size())));
+    // The open list stays the list's child, as it is in Qt's own.
+    QCOMPARE(accessible->childCount(), 1);
+    QCOMPARE(accessible->child(0)->role(), QAccessible::List);
+}
+
+void MainFrameDesktopTest::resultSaidOnce_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("said"); // empty when nothing is to be said
+    QTest::newRow("span 600, radius 400") << "600"
+                                          << "400"
+                                          << "длина дуги = 678.45см, угол касательной = 48.59 гр.";
+    QTest::newRow("span beyond its limit, refused") << "1300"
+                                                    << "400"
+                                                    << "";
+    QTest::newRow("an entry that is no number") << "abc"
+                                                << "400"
+                                                << "";
+}
+
+// What a calculation found is said by a notification that takes no focus: the first line and
+// the angle, as the result box shows them; a refusal has its message box and says nothing else.
+void MainFrameDesktopTest::resultSaidOnce()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, said);
+    selvan::MainFrameHarness h;
+    auto* announcer = h.Child<QWidget>("Announcer");
+    QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(announcer);
+    QCOMPARE(notification->role(), QAccessible::Notification);
+    QVERIFY(!notification->state().focusable);
+    h.Choose("cmbParam2", selvan::pkBendRadius);
+    h.Calculate(first, second);
+    QCOMPARE(notification->text(QAccessible::Name), said);
+    QCOMPARE(notification->valueInterface()->currentValue().toString(), said);
+    if (!said.isEmpty())
+        QVERIFY(h.Result().startsWith(said.section(QLatin1Char(','), 0, 0)));
+    QCOMPARE(QApplication::focusWidget(), h.Child<QWidget>("btnCalculate"));
+    QVERIFY(announcer->isHidden());
 }
 
 void MainFrameDesktopTest::aboutPictureName()

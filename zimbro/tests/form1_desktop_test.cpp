@@ -66,6 +66,10 @@ private slots:
     void startPicture();
     void accessibleNames_data();
     void accessibleNames();
+    void boxesNameTheirUnits();
+    void resultBoxesReadOnly();
+    void said_data();
+    void said();
     void pictureSaysWhatItShows_data();
     void pictureSaysWhatItShows();
     void windowSpeaksAsWindow();
@@ -227,11 +231,13 @@ void Form1DesktopTest::accessibleNames_data()
     QTest::addColumn<int>("mode");          // -1 for none chosen
     QTest::addColumn<QStringList>("names"); // List1, Text1 to Text6, Command1 to Command3
     const QStringList buttons{"Посчитать", "Печать", "Формулы"};
+    // Without the blanks that place the captions on the form.
     QTest::newRow("at start-up") << -1
-                                 << QStringList{"Что задано:", "a =", "h =", "Угол запила =", " L =", " R =", " b ="} +
+                                 << QStringList{"Что задано:", "a =", "h =", "Угол запила =", "L =", "R =", "b ="} +
                                         buttons;
-    QTest::newRow("R, h chosen")
-        << 3 << QStringList{"Что задано:", "R =", "h =", "Угол запила =", " L =", " a = ", " b = "} + buttons;
+    QTest::newRow("R, h chosen") << 3
+                                 << QStringList{"Что задано:", "R =", "h =", "Угол запила =", "L =", "a =", "b ="} +
+                                        buttons;
 }
 
 void Form1DesktopTest::accessibleNames()
@@ -263,6 +269,77 @@ void Form1DesktopTest::pictureSaysWhatItShows_data()
     QTest::newRow("after two, the drawing again") << 2 << drawing << "a — хорда дуги";
 }
 
+void Form1DesktopTest::boxesNameTheirUnits()
+{
+    Form1Harness harness;
+    QStringList units;
+    for (const char* box : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"})
+        units << QAccessible::queryAccessibleInterface(harness.Find(box))->text(QAccessible::Description);
+    QCOMPARE(units, QStringList({"мм", "мм", "в градусах", "мм", "мм", "мм"}));
+}
+
+// A result box can be read, its text selected and copied, but not edited; the inputs can.
+void Form1DesktopTest::resultBoxesReadOnly()
+{
+    Form1Harness harness;
+    harness.Calculate(0, "1000", "250");
+    for (const char* name : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6"}) {
+        const bool result = QByteArray(name) >= "Text3";
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(harness.Find(name));
+        QCOMPARE(box->state().readOnly, result);
+        QCOMPARE(box->state().editable, !result);
+        QVERIFY(box->state().selectableText);
+        QAccessibleTextInterface* text = box->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), harness.Box(name)->text());
+        QCOMPARE(box->text(QAccessible::Value), harness.Box(name)->text());
+        text->setSelection(0, 0, 1);
+        QCOMPARE(harness.Box(name)->selectedText(), harness.Box(name)->text().left(1));
+        QCOMPARE(text->selectionCount(), 1);
+    }
+}
+
+void Form1DesktopTest::said_data()
+{
+    QTest::addColumn<QString>("height");     // typed into Text2 before Command1, none for no press
+    QTest::addColumn<int>("picturePresses"); // of Command3 afterwards
+    QTest::addColumn<QString>("line");       // said last; empty for nothing said
+    QTest::newRow("a calculation") << "250" << 0 << "Угол запила = 72 в градусах, L = 1159 мм";
+    QTest::newRow("a refused calculation") << "0" << 0 << "";
+    QTest::newRow("the formulas shown") << "" << 1 << "Формулы расчета";
+    QTest::newRow("the drawing shown again") << "" << 2 << "Рисунок арки";
+}
+
+// The results and the picture switch are said by a notification that takes no focus; a refused
+// calculation has its message box and says nothing else.
+void Form1DesktopTest::said()
+{
+    QFETCH(QString, height);
+    QFETCH(int, picturePresses);
+    QFETCH(QString, line);
+    Form1Harness harness(PicturesFrom(shippedPictures));
+    QWidget* announcer = harness.Find("Announcer");
+    QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(announcer);
+    QCOMPARE(notification->role(), QAccessible::Notification);
+    QVERIFY(!notification->state().focusable);
+    QWidget* focused = QApplication::focusWidget();
+    if (!height.isEmpty()) {
+        harness.Type("Text1", "1000");
+        focused = harness.Box("Text2");
+        focused->setFocus();
+        harness.Type("Text2", height + QLatin1Char('\r'));
+        QCOMPARE(harness.messages.size(), line.isEmpty() ? 1u : 0u);
+    }
+    for (int press = 0; press < picturePresses; ++press) {
+        harness.Click("Command3");
+        focused = harness.Find("Command3");
+    }
+    QCOMPARE(notification->text(QAccessible::Name), line);
+    QCOMPARE(notification->valueInterface()->currentValue().toString(), line);
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QVERIFY(announcer->isHidden());
+}
+
 // The picture is the first stop of the focus; a screen reader names it and describes it by what it shows.
 void Form1DesktopTest::pictureSaysWhatItShows()
 {
@@ -287,6 +364,9 @@ void Form1DesktopTest::windowSpeaksAsWindow()
     QVERIFY(window);
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Расчет арок"));
+    // The program is listed by the name it shows, which the desktop does not know it by.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Расчет арок"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(qApp)->text(QAccessible::Name), QStringLiteral("Расчет арок"));
 }
 
 void Form1DesktopTest::framesWhole_data()

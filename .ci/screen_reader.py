@@ -1,0 +1,358 @@
+#!/usr/bin/env python3
+"""Both programs as a blind user meets them: Orca on the accessibility bus, the keyboard
+only, and what Orca says checked in its own speech log, beside the names, roles and
+states the accessibility tree shows. Runs inside the session of .ci/screen-reader-session.
+
+    screen_reader.py orca LOG                the screen reader, its speech log written to LOG
+    screen_reader.py check LOG SELVAN ZIMBRO [--record]
+                                             the checks of both programs; with --record it only
+                                             prints what was said and what the tree holds
+"""
+
+import json
+import logging
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+
+# How long Orca may take to say something after a key; generous, for a loaded machine.
+SPEECH_WAIT = 10
+# How long a program may take to show its window on the bus.
+START_WAIT = 30
+
+
+def run_orca(log_path):
+    """Orca as its launcher starts it, with speech that goes nowhere but the log (no
+    speech server to start or leave behind) and without the launcher's refusal to run
+    while another Orca of the same user runs elsewhere on the machine."""
+    from orca import debug, orca, settings
+
+    debug.debugLevel = debug.LEVEL_INFO
+    debug.debugFile = open(log_path + ".debug", "w")
+
+    class OneLine(logging.Formatter):
+        def format(self, record):
+            return json.dumps(record.getMessage(), ensure_ascii=False)
+
+    handler = logging.FileHandler(log_path, encoding="utf-8")
+    handler.setFormatter(OneLine())
+    logging.getLogger("speech").addHandler(handler)
+    manager = orca.getSettingsManager()
+    prefs = os.path.join(os.environ["HOME"], "orca")
+    os.makedirs(prefs, exist_ok=True)
+    manager.activate(prefs, {"speechServerFactory": "", "enableSpeech": True, "enableBraille": False})
+    settings.speechServerFactory = ""
+    sys.exit(orca.main())
+
+
+class Speech:
+    """Orca's speech log, read from a mark on."""
+
+    # A line of the log: the text in quotes, then perhaps the voice and, for keys, their voice settings.
+    LINE = re.compile(r"^SPEECH OUTPUT: '(.*?)'(?: voice=\w+)?(?: \{.*\})?$", re.DOTALL)
+
+    def __init__(self, path):
+        self.path = path
+        self.seen = 0
+
+    def utterances(self):
+        try:
+            with open(self.path, encoding="utf-8") as log:
+                lines = log.read().splitlines()
+        except FileNotFoundError:
+            return []
+        said = (self.LINE.match(json.loads(line)) for line in lines)
+        return [match.group(1) for match in said if match]
+
+    def mark(self):
+        self.seen = len(self.utterances())
+
+    def since_mark(self):
+        return self.utterances()[self.seen:]
+
+    def wait_for(self, patterns, seconds=SPEECH_WAIT):
+        """Waits until each pattern has been found in something said since the mark; returns
+        those that were not."""
+        deadline = time.monotonic() + seconds
+        while True:
+            said = self.since_mark()
+            missing = [p for p in patterns if not any(re.search(p, utterance) for utterance in said)]
+            if not missing or time.monotonic() > deadline:
+                return missing
+            time.sleep(0.2)
+
+    def settle(self, quiet=1.5, seconds=SPEECH_WAIT):
+        """Waits until Orca has said nothing new for `quiet` seconds."""
+        deadline = time.monotonic() + seconds
+        count, since = len(self.since_mark()), time.monotonic()
+        while time.monotonic() < deadline:
+            time.sleep(0.1)
+            now = len(self.since_mark())
+            if now != count:
+                count, since = now, time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                break
+        return self.since_mark()
+
+
+def press(*names):
+    subprocess.run(["xdotool", "key", "--delay", "200", *names], check=True, timeout=60)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "100", text], check=True, timeout=60)
+
+
+class Step:
+    """Keys as a user presses them, in order ("text:..." types the text), and what Orca must say
+    after them (regular expressions, each found in one utterance)."""
+
+    def __init__(self, what, keys=(), says=()):
+        self.what, self.keys, self.says = what, keys, says
+
+    def run(self):
+        for key in self.keys:
+            if key.startswith("text:"):
+                type_text(key[len("text:"):])
+            else:
+                press(key)
+
+
+SELVAN_STEPS = [
+    Step("the window shows", says=[r"Trevian SELVAN frame", r"величина combo box", r"\bпролет\b"]),
+    Step("Down in the first list", keys=["Down"], says=[r"^высота$"]),
+    Step("Up in the first list", keys=["Up"], says=[r"^пролет$"]),
+    Step("Tab to the second list", keys=["Tab"], says=[r"величина 2 combo box", r"\bвысота\b"]),
+    Step("Down twice in the second list", keys=["Down", "Down"], says=[r"^длина дуги$", r"^радиус изгиба$"]),
+    Step("Tab to the button", keys=["Tab"], says=[r"Считать! push button"]),
+    Step("Tab to the thickness list", keys=["Tab"], says=[r"толщина / критический радиус combo box", r"4мм / 70см"]),
+    Step("Down in the thickness list", keys=["Down"], says=[r"^6мм / 105см$"]),
+    Step("Tab to the first entry", keys=["Tab"], says=[r"пролет text", r"в сантиметрах"]),
+    Step("span typed", keys=["text:600"]),
+    Step("Tab to the second entry", keys=["Tab"], says=[r"радиус изгиба text"]),
+    Step("radius typed", keys=["text:400"]),
+    Step("back to the button", keys=["shift+Tab", "shift+Tab", "shift+Tab"], says=[r"Считать! push button"]),
+    Step("Space on the button", keys=["space"], says=[r"длина дуги = 678\.45см, угол касательной = 48\.59 гр\."]),
+    Step("the second list on height", keys=["shift+Tab", "Up", "Up"], says=[r"^высота$"]),
+    Step("the first list on height", keys=["shift+Tab", "Down"], says=[r"^высота$"]),
+    Step("Space on the button with one kind twice", keys=["Tab", "Tab", "space"],
+         says=[r"alert", r"По одному параметру считать нельзя!", r"OK push button"]),
+    Step("Enter on OK", keys=["Return"]),
+]
+
+ZIMBRO_STEPS = [
+    Step("the window shows", says=[r"Расчет арок frame", r"Рисунок арки image"]),
+    Step("Tab to the first input", keys=["Tab"], says=[r"^a = text", r"^мм"]),
+    Step("chord typed", keys=["text:1000"]),
+    Step("Tab to the second input", keys=["Tab"], says=[r"^h = text"]),
+    Step("height typed and Enter", keys=["text:250", "Return"], says=[r"Угол запила = 72 в градусах, L = 1159 мм"]),
+    Step("Tab to the angle", keys=["Tab"], says=[r"Угол запила = read only text", r"\b72\b"]),
+    Step("Tab to the picture button", keys=["Tab"] * 7, says=[r"Формулы push button"]),
+    Step("Space: the formulas", keys=["space"], says=[r"Формулы расчета"]),
+    Step("Space: the drawing", keys=["space"], says=[r"Рисунок арки"]),
+    Step("back to the second input", keys=["shift+Tab"] * 8, says=[r"^h = text"]),
+    Step("height 0 and Enter", keys=["BackSpace", "text:0", "Return"],
+         says=[r"alert", r"'h' не может быть равно нулю!", r"OK push button"]),
+    Step("Enter on OK", keys=["Return"]),
+]
+
+
+class Tree:
+    """The program's accessibility tree as any screen reader sees it."""
+
+    def __init__(self, pyatspi, names):
+        self.pyatspi, self.names = pyatspi, names
+
+    def application(self):
+        desktop = self.pyatspi.Registry.getDesktop(0)
+        apps = [desktop.getChildAtIndex(index) for index in range(desktop.childCount)]
+        for name in self.names:
+            for app in apps:
+                if app is not None and app.name == name:
+                    return app
+        return None
+
+    def nodes(self):
+        app = self.application()
+        found, todo = [], [app] if app else []
+        while todo:
+            node = todo.pop()
+            found.append(node)
+            todo.extend(child for child in node if child is not None)
+        return found
+
+    def node(self, role, name):
+        for node in self.nodes():
+            if node.getRole() == role and node.name == name:
+                return node
+        return None
+
+    def text_of(self, node):
+        try:
+            return node.queryText().getText(0, -1)
+        except NotImplementedError:
+            return None
+
+    def states(self, node):
+        state = node.getState()
+        return {self.pyatspi.stateToString(s) for s in state.getStates()}
+
+    def label_of(self, node):
+        for relation in node.getRelationSet():
+            if relation.getRelationType() == self.pyatspi.RELATION_LABELLED_BY:
+                return relation.getTarget(0).name
+        return None
+
+
+class Checker:
+    def __init__(self, record):
+        self.record = record
+        self.failures = 0
+
+    def check(self, what, ok, detail):
+        if self.record:
+            print(f"    {what}: {detail}")
+        elif ok:
+            print(f"PASS {what}")
+        else:
+            print(f"FAIL {what}: {detail}")
+            self.failures += 1
+
+
+def check_tree(pyatspi, checker, program, file_name, expected):
+    """expected: (role name, accessible name, {"text": ..., "label": ..., "description": ...,
+    "has": {states}, "lacks": {states}})"""
+    listed = Tree(pyatspi, [program]).application() is not None
+    desktop = pyatspi.Registry.getDesktop(0)
+    checker.check(f"{program}: listed as an application by its title", listed,
+                  [desktop.getChildAtIndex(i).name for i in range(desktop.childCount)])
+    # A record shows the rest of the tree also when the program is listed by another name.
+    tree = Tree(pyatspi, [program, file_name] if checker.record else [program])
+    for role_name, name, wanted in expected:
+        role = getattr(pyatspi, "ROLE_" + role_name.upper().replace(" ", "_"))
+        node = tree.node(role, name)
+        what = f"{program}: {role_name} '{name}'"
+        if node is None:
+            seen = sorted({f"'{n.name}'" for n in tree.nodes() if n.getRole() == role})
+            checker.check(what, False, f"not in the tree; its {role_name}s are {', '.join(seen)}")
+            continue
+        found = {"text": tree.text_of(node), "label": tree.label_of(node), "description": node.description}
+        states = tree.states(node)
+        wrong = [f"{key} {found[key]!r}, not {value!r}" for key, value in wanted.items()
+                 if key in found and found[key] != value]
+        wrong += [f"lacks {state}" for state in wanted.get("has", set()) - states]
+        wrong += [f"is {state}" for state in wanted.get("lacks", set()) & states]
+        checker.check(what, not wrong, "; ".join(wrong) if not checker.record else
+                      f"{found}, states {sorted(states)}")
+
+
+SELVAN_TREE = [
+    ("frame", "Trevian SELVAN", {}),
+    ("combo box", "величина 1", {"text": "пролет", "label": "величина"}),
+    ("combo box", "величина 2", {"text": "высота", "label": "величина 2"}),
+    ("combo box", "толщина / критический радиус", {"text": "4мм / 70см", "label": "толщина / критический радиус"}),
+    ("text", "пролет", {"description": "в сантиметрах", "has": {"editable"}, "lacks": {"read only"}}),
+    ("text", "высота", {"description": "в сантиметрах", "has": {"editable"}}),
+    ("push button", "Считать!", {}),
+    ("panel", "результат", {}),
+]
+
+ZIMBRO_TREE = [
+    ("frame", "Расчет арок", {}),
+    ("list", "Что задано:", {}),
+    ("text", "a =", {"description": "мм", "has": {"editable"}, "lacks": {"read only"}}),
+    ("text", "h =", {"description": "мм", "has": {"editable"}}),
+    ("text", "Угол запила =", {"description": "в градусах", "has": {"read only"}, "lacks": {"editable"}}),
+    ("text", "L =", {"description": "мм", "has": {"read only"}, "lacks": {"editable"}}),
+    ("text", "R =", {"description": "мм", "has": {"read only"}, "lacks": {"editable"}}),
+    ("text", "b =", {"description": "мм", "has": {"read only"}, "lacks": {"editable"}}),
+    ("image", "Рисунок арки", {}),
+    ("push button", "Формулы", {}),
+]
+
+
+class Program:
+    """One program started in the session, stopped at the end whatever happens."""
+
+    def __init__(self, command, folder):
+        self.process = subprocess.Popen(command, cwd=folder)
+
+    def window(self):
+        try:
+            found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.process.pid)],
+                                   capture_output=True, text=True, timeout=START_WAIT)
+        except subprocess.TimeoutExpired:
+            raise RuntimeError(f"its window did not show within {START_WAIT} s") from None
+        return found.stdout.split()[-1]
+
+    def focus(self):
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window()], check=True, timeout=START_WAIT)
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait(timeout=10)
+
+
+def run_program(pyatspi, speech, checker, title, command, steps, tree):
+    print(f"::: {title}")
+    program = Program(command, os.path.dirname(command[0]))
+    try:
+        speech.mark()
+        program.focus()
+        for step in steps:
+            if step is not steps[0]:
+                speech.mark()
+            step.run()
+            if checker.record:
+                print(f"  {step.what}: {speech.settle()}")
+            else:
+                missing = speech.wait_for(step.says)
+                checker.check(f"{title}: {step.what}", not missing,
+                              f"not said: {missing}; said: {speech.since_mark()}")
+            if step is steps[0]:
+                check_tree(pyatspi, checker, title, os.path.basename(command[0]), tree)
+    except (RuntimeError, subprocess.SubprocessError) as fault:
+        checker.check(title, False, str(fault))
+    finally:
+        program.stop()
+
+
+def check(log, selvan, zimbro, record):
+    import pyatspi
+    # Stopped from outside, the programs and Orca are stopped too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(124))
+    speech = Speech(log)
+    orca = subprocess.Popen(["/usr/bin/python3", os.path.abspath(__file__), "orca", log])
+    checker = Checker(record)
+    try:
+        if speech.wait_for([r"Screen reader on"], START_WAIT):
+            print(f"FAIL Orca did not start within {START_WAIT} s; see its log {log}.debug")
+            return 1
+        run_program(pyatspi, speech, checker, "Trevian SELVAN", [selvan], SELVAN_STEPS, SELVAN_TREE)
+        run_program(pyatspi, speech, checker, "Расчет арок", [zimbro], ZIMBRO_STEPS, ZIMBRO_TREE)
+    finally:
+        orca.terminate()
+        try:
+            orca.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            orca.kill()
+    if record:
+        return 0
+    if checker.failures:
+        print(f"FAIL: {checker.failures} of the screen reader's checks failed")
+        return 1
+    print("All the screen reader's checks passed.")
+    return 0
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "orca":
+        run_orca(sys.argv[2])
+    sys.exit(check(sys.argv[2], sys.argv[3], sys.argv[4], "--record" in sys.argv[5:]))

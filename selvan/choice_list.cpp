@@ -1,0 +1,128 @@
+#include "choice_list.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+
+namespace selvan {
+namespace {
+
+// Over AT-SPI Qt 6.4 names a drop-down list by its chosen item and gives Orca no way to read
+// the item as the list's value: no text, no selection. This list is named by its label, as on
+// Windows, and shows its chosen item as its text, selected as an editable list's after an
+// arrow key; Orca reads that text as the value on focus and speaks a new one that arrives
+// selected.
+class AccessibleChoiceList : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit AccessibleChoiceList(QComboBox* list)
+        : QAccessibleWidget(list, QAccessible::ComboBox)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this)
+                                                  : QAccessibleWidget::interface_cast(type);
+    }
+
+    // The open list, as Qt's own list has it.
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(List()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child == this->child(0) ? 0 : -1;
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        return type == QAccessible::Value ? Item() : QAccessibleWidget::text(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = List()->view()->isVisible();
+        return state;
+    }
+
+    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << showMenuAction(); }
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction())
+            List()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+    // The chosen item, read only, selected whole.
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = selectionIndex == 0 ? characterCount() : 0;
+    }
+    int selectionCount() const override { return Item().isEmpty() ? 0 : 1; }
+    void addSelection(int /*startOffset*/, int /*endOffset*/) override {}
+    void removeSelection(int /*selectionIndex*/) override {}
+    void setSelection(int /*selectionIndex*/, int /*startOffset*/, int /*endOffset*/) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int /*position*/) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        return Item().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(Item().size()); }
+    QRect characterRect(int /*offset*/) const override { return {}; }
+    int offsetAtPoint(const QPoint& /*point*/) const override { return -1; }
+    void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override {}
+    QString attributes(int /*offset*/, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+private:
+    QComboBox* List() const { return static_cast<QComboBox*>(widget()); }
+    QString Item() const { return List()->currentText(); }
+};
+
+// Where Qt names a list by its chosen item; elsewhere its own list speaks as it should.
+#ifdef Q_OS_UNIX
+constexpr bool QtNamesListByItem = true;
+#else
+constexpr bool QtNamesListByItem = false;
+#endif
+
+QAccessibleInterface* AccessibleChoiceListFactory(const QString& /*className*/, QObject* object)
+{
+    auto* list = qobject_cast<ChoiceList*>(object);
+    return list ? new AccessibleChoiceList(list) : nullptr;
+}
+
+} // namespace
+
+ChoiceList::ChoiceList(QWidget* parent)
+    : QComboBox(parent)
+{
+    [[maybe_unused]] static const bool installed = [] {
+        if (QtNamesListByItem)
+            QAccessible::installFactory(AccessibleChoiceListFactory);
+        return true;
+    }();
+    connect(this, &QComboBox::currentTextChanged, this, &ChoiceList::TellChosenItem);
+}
+
+// The new item comes before the old one goes, so that the text that arrives is the one selected.
+void ChoiceList::TellChosenItem(const QString& item)
+{
+    QAccessibleTextInsertEvent inserted(this, 0, item);
+    QAccessible::updateAccessibility(&inserted);
+    QAccessibleTextRemoveEvent removed(this, static_cast<int>(item.size()), toldItem);
+    QAccessible::updateAccessibility(&removed);
+    toldItem = item;
+}
+
+} // namespace selvan

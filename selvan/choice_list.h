@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QComboBox>
+
+namespace selvan {
+
+// A drop-down list that a screen reader reads by its label and its chosen item, on focus and
+// whenever another item is chosen.
+class ChoiceList : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit ChoiceList(QWidget* parent);
+
+private:
+    void TellChosenItem(const QString& item);
+
+    QString toldItem;
+};
+
+} // namespace selvan
