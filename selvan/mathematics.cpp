@@ -182,10 +182,11 @@ void TMainFrame::CreateControls()
 
 // What a screen reader says for each control: a list by the heading above it
 // and its row, an entry by the quantity chosen in the list beside it and its
-// unit; the button speaks its caption, the result box its caption without blanks. Where Qt names a list by its chosen item (Linux),
-// a label reaches it instead: the heading right above the first list and the
-// thickness list, and, since a label stands for one control only, an unseen
-// label with its name for the second list. The sketch is described by the result text.
+// unit; the button speaks its caption, the result box its caption without
+// blanks. Where Qt names a list by its chosen item (Linux), a label reaches it
+// instead: the heading right above the first list and the thickness list, and,
+// since a label stands for one control only, an unseen label with its name for
+// the second list. The sketch is described by the result text.
 void TMainFrame::NameControls()
 {
     cmbParam1->setAccessibleName(cpParams->text() + QStringLiteral(" 1"));
