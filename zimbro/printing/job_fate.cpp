@@ -2,6 +2,7 @@
 
 #include "print_timings.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -77,16 +78,16 @@ PrintAnswer SteppedJob::Undo(const PrintAnswer& failure)
     return stage == Stage::Delivered ? PrintAnswer{PrintFault::FateUnknown, {}} : answer;
 }
 
-// Once the server answers again, what it made of the job is cancelled; looked at again after a pause,
-// so that a server that keeps silent is not pressed.
+// Once the server answers again, what it made of the job is cancelled. Looked at again after a pause
+// that doubles each time up to a minute, so that a server that keeps silent is not pressed.
 void SteppedJob::CancelLeftBehind(const KeepGoing& programRuns)
 {
-    while (leftBehind && programRuns()) {
+    for (auto pause = print_timings::LookInterval * 4; leftBehind && programRuns();
+         pause = std::min(pause * 2, std::chrono::milliseconds(std::chrono::minutes(1)))) {
         const Clock::time_point deadline = Clock::now() + print_timings::CancelLimit;
         if (CancelWhatWasSent(stage, [&] { return programRuns() && Clock::now() < deadline; }) != Cancel::Unknown)
             leftBehind = false;
-        for (auto pause = print_timings::LookInterval * 4; leftBehind && pause.count() > 0 && programRuns();
-             pause -= print_timings::LookInterval)
+        for (auto waited = pause * 0; leftBehind && waited < pause && programRuns(); waited += print_timings::LookInterval)
             std::this_thread::sleep_for(print_timings::LookInterval);
     }
 }

@@ -151,17 +151,30 @@ PrintAnswer CupsPrintJob::FindPrinter()
 }
 
 // libcups says "not found" for a look-up cut short too: only a server that answers that it has no
-// default has none. One that names a default now is looked up once more.
+// default has none. A look-up cut short by a dropped connection is named as such; one that a busy server
+// did not answer is tried again after a look, until the job is given up. Each time on a new connection,
+// which libcups would otherwise open without our limit.
 PrintAnswer CupsPrintJob::NoDestination()
 {
-    ipp_t* answer = Ask(http, [] { return ippNewRequest(IPP_OP_CUPS_GET_DEFAULT); }, "/", notGivenUp);
-    const ipp_status_t status = cupsLastError();
-    ippDelete(answer);
-    if (answer && status == IPP_STATUS_ERROR_NOT_FOUND)
-        return {PrintFault::NoDefaultPrinter, {}};
-    if (answer && status == IPP_STATUS_OK && (dest = cupsGetNamedDest(http, nullptr, nullptr)))
-        return {};
-    return {PrintFault::ServerUnreachable, {}};
+    for (;;) {
+        const bool dropped = httpError(http) != 0;
+        httpClose(http);
+        http = ConnectToServer(print_timings::ConnectLimit, notGivenUp);
+        if (!http)
+            return {PrintFault::ServerUnreachable, {}};
+        ipp_t* answer = Ask(http, [] { return ippNewRequest(IPP_OP_CUPS_GET_DEFAULT); }, "/", notGivenUp);
+        const ipp_status_t status = cupsLastError();
+        ippDelete(answer);
+        if (!answer || dropped)
+            return {PrintFault::ServerUnreachable, {}};
+        if (status == IPP_STATUS_ERROR_NOT_FOUND)
+            return {PrintFault::NoDefaultPrinter, {}};
+        if (IsAbandoned())
+            return {PrintFault::ServerSilent, {}};
+        std::this_thread::sleep_for(print_timings::LookInterval);
+        if ((dest = cupsGetNamedDest(http, nullptr, nullptr)))
+            return {};
+    }
 }
 
 // The destination's address at the server, and the resource its requests go to.
@@ -281,8 +294,10 @@ Cancel CupsPrintJob::CancelWhatWasSent(Stage /*reached*/, const KeepGoing& keepG
         return Cancel::Unknown;
     Cancel cancel = Cancel::Unknown;
     const std::optional<int> id = jobId != 0 ? jobId : FindOurJob(connection, keepGoing);
+    // A request for the job may still be on its way to the server, which may number it later: no answer
+    // of no such job is the last word, and the job is looked for again while the program runs.
     if (id == 0)
-        cancel = Cancel::Done;
+        cancel = Cancel::Unknown;
     else if (id) {
         ipp_t* answer = Ask(
             connection,

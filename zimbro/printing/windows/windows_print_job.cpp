@@ -1,6 +1,7 @@
 #include "windows_print_job.h"
 
 #include "default_printer.h"
+#include "job_fate.h"
 #include "print_timings.h"
 
 #include <QPaintEngine>
@@ -125,173 +126,239 @@ std::vector<BYTE> PrinterInfo(HANDLE printer)
     return info;
 }
 
-// Windows' own words for an error, in the user's language.
+// Windows' own words for an error, in Russian where Windows has them, else in its own language.
 QString SystemMessage(DWORD error)
 {
-    wchar_t* text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-            nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    QString message = QString::fromWCharArray(text, static_cast<qsizetype>(length)).trimmed();
-    LocalFree(text);
-    return message;
+    for (const DWORD language : {DWORD{MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT)}, DWORD{0}}) {
+        wchar_t* text = nullptr;
+        const DWORD length =
+            FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                nullptr, error, language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        QString message = QString::fromWCharArray(text, static_cast<qsizetype>(length)).trimmed();
+        LocalFree(text);
+        if (!message.isEmpty())
+            return message;
+    }
+    return {};
 }
 
-// One job's talk with the spooler, on a thread of its own, since a spooler call may block for as long
-// as the spooler likes: whoever waits for the answer can stop waiting once the job is given up.
-class SpoolerTalk {
+// One job's talk with the spooler. A spooler call may block for as long as the spooler likes, and
+// none can be stopped: the talk runs on a thread of its own, which the job owns.
+class SpoolerTalk final : public SteppedJob {
 public:
     explicit SpoolerTalk(const QString& documentName)
         : title(documentName.toStdWString())
     {
     }
 
-    PrintAnswer Print(const PaintReport& paintReport);
-    void Tell(const PrintAnswer& told);
-    PrintAnswer Await();
-    bool Abandon();
-
 private:
-    PrintAnswer Spool(HANDLE printer, HDC dc, const PaintReport& paintReport);
-    bool IsAbandoned() const { return fate == Fate::Abandoned; }
-    PrintAnswer Answer(PrintFault fault) const;
-    PrintAnswer Refusal(DWORD error) const;
+    std::vector<Step> Steps(const PaintReport& paintReport) override
+    {
+        return {{Stage::Nothing, [this] { return FindPrinter(); }}, {Stage::Nothing, [this] { return OpenPage(); }},
+            {Stage::Requested, [this] { return StartDocument(); }},
+            {Stage::Numbered, [this, &paintReport] { return PaintPage(paintReport); }},
+            {Stage::Delivered, [this] { return EndDocument(); }}};
+    }
+    Cancel CancelWhatWasSent(Stage reached, const KeepGoing& keepGoing) override;
+
+    PrintAnswer FindPrinter();
+    PrintAnswer OpenPage();
+    PrintAnswer StartDocument();
+    PrintAnswer PaintPage(const PaintReport& paintReport);
+    PrintAnswer EndDocument();
+    PrintAnswer Failure(DWORD error) const;
+    PrintFault LookAgain() const;
 
     const std::wstring title;
-    // Decided once, by whichever comes first: the spooler taking the job, or the form giving it up.
-    enum class Fate { Open, Taken, Abandoned };
-    std::atomic<Fate> fate = Fate::Open;
-    // Set once the whole document is on its way to the spooler, which may take it at any moment.
-    std::atomic<bool> handedOver = false;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::optional<PrintAnswer> answer;
+    std::wstring name;
+    PrinterHandle printer;
+    std::vector<BYTE> info;
+    PrinterDc dc;
+    int jobId = 0;
+    bool documentOpen = false;
 };
 
-PrintAnswer SpoolerTalk::Print(const PaintReport& paintReport)
+// The default printer, and what the spooler says against printing on it now.
+PrintAnswer SpoolerTalk::FindPrinter()
 {
-    std::wstring name = DefaultPrinterName();
+    name = DefaultPrinterName();
     if (name.empty())
-        return Answer(PrintFault::NoDefaultPrinter);
+        return {PrintFault::NoDefaultPrinter, {}};
     HANDLE opened = nullptr;
-    if (!OpenPrinterW(name.data(), &opened, nullptr)) {
-        // The spooler's service is not running; otherwise the default names a printer that is gone.
-        const bool noSpooler = GetLastError() == RPC_S_SERVER_UNAVAILABLE;
-        return Answer(noSpooler ? PrintFault::ServerUnreachable : PrintFault::NoDefaultPrinter);
-    }
-    const PrinterHandle printer(opened);
-    const std::vector<BYTE> info = PrinterInfo(printer.get());
+    if (!OpenPrinterW(name.data(), &opened, nullptr))
+        return Failure(GetLastError());
+    printer.reset(opened);
+    info = PrinterInfo(printer.get());
     if (info.empty())
-        return Refusal(GetLastError());
+        return Failure(GetLastError());
     const auto& state = *reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
-    if (const PrintFault fault = PrinterStateFault(state.Status, state.Attributes); fault != PrintFault::None)
-        return Answer(fault);
-    const PrinterDc dc(CreateDCW(L"WINSPOOL", name.c_str(), nullptr, state.pDevMode));
-    if (!dc)
-        return Refusal(GetLastError());
-    return Spool(printer.get(), dc.get(), paintReport);
+    return {PrinterStateFault(state.Status, state.Attributes), {}};
 }
 
-// One page in one document; once the spooler has it all, it is the printer's.
-PrintAnswer SpoolerTalk::Spool(HANDLE printer, HDC dc, const PaintReport& paintReport)
+PrintAnswer SpoolerTalk::OpenPage()
+{
+    const auto& state = *reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+    dc.reset(CreateDCW(L"WINSPOOL", name.c_str(), nullptr, state.pDevMode));
+    return dc ? PrintAnswer{} : Failure(GetLastError());
+}
+
+PrintAnswer SpoolerTalk::StartDocument()
 {
     DOCINFOW document{};
     document.cbSize = sizeof document;
     document.lpszDocName = title.c_str();
-    const int jobId = StartDocW(dc, &document);
+    jobId = StartDocW(dc.get(), &document);
     if (jobId <= 0)
-        return Refusal(GetLastError());
-    if (StartPage(dc) <= 0) {
-        const DWORD error = GetLastError();
-        AbortDoc(dc);
-        return Refusal(error);
-    }
+        return Failure(GetLastError());
+    documentOpen = true;
+    return {};
+}
+
+// One page; the painter draws on this same thread.
+PrintAnswer SpoolerTalk::PaintPage(const PaintReport& paintReport)
+{
+    if (StartPage(dc.get()) <= 0)
+        return Failure(GetLastError());
     bool painted = false;
     {
-        GdiPage page(dc);
+        GdiPage page(dc.get());
         painted = paintReport(page);
     }
-    if (!painted || IsAbandoned()) {
-        AbortDoc(dc);
-        return Answer(PrintFault::PageFailed);
+    if (!painted)
+        return {PrintFault::PageFailed, {}};
+    return EndPage(dc.get()) > 0 ? PrintAnswer{} : Failure(GetLastError());
+}
+
+// Once the spooler has it all, it is the printer's.
+PrintAnswer SpoolerTalk::EndDocument()
+{
+    documentOpen = false;
+    return EndDoc(dc.get()) > 0 ? PrintAnswer{} : Failure(GetLastError());
+}
+
+// A document still open is dropped whole; one the spooler has is deleted from its queue, unless it is
+// gone from there already, printed.
+Cancel SpoolerTalk::CancelWhatWasSent(Stage /*reached*/, const KeepGoing& /*keepGoing*/)
+{
+    if (documentOpen) {
+        documentOpen = false;
+        return AbortDoc(dc.get()) > 0 ? Cancel::Done : Cancel::Unknown;
     }
-    if (EndPage(dc) <= 0) {
-        const DWORD error = GetLastError();
-        AbortDoc(dc);
-        return Refusal(error);
-    }
-    handedOver = true;
-    if (EndDoc(dc) <= 0)
-        return Refusal(GetLastError());
-    Fate open = Fate::Open;
-    if (fate.compare_exchange_strong(open, Fate::Taken))
-        return {};
-    // Given up while the spooler took its time: the job the user was told did not print must not.
-    const bool deleted = SetJobW(printer, static_cast<DWORD>(jobId), 0, nullptr, JOB_CONTROL_DELETE) != 0;
-    return {deleted ? PrintFault::ServerSilent : PrintFault::FateUnknown, {}};
+    if (jobId <= 0)
+        return Cancel::Done;
+    if (SetJobW(printer.get(), static_cast<DWORD>(jobId), 0, nullptr, JOB_CONTROL_DELETE) != 0)
+        return Cancel::Done;
+    return GetLastError() == ERROR_INVALID_PARAMETER ? Cancel::TooLate : Cancel::Unknown;
 }
 
-void SpoolerTalk::Tell(const PrintAnswer& told)
+// The cause a Windows error names, as the CUPS back end names it. An error in general words is no cause
+// yet: the default printer, looked at again, may tell why; else the spooler refused, in its own words.
+PrintAnswer SpoolerTalk::Failure(DWORD error) const
 {
-    {
-        const std::lock_guard lock(mutex);
-        answer = told;
-    }
-    changed.notify_all();
-}
-
-// The spooler's answer; once the job is given up, no later than the cancel limit after that.
-PrintAnswer SpoolerTalk::Await()
-{
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return answer || IsAbandoned(); });
-    if (changed.wait_for(lock, print_timings::CancelLimit, [this] { return answer.has_value(); }))
-        return *answer;
-    // Still stuck in the spooler: once it comes back, the job is deleted, if it can be.
-    return {handedOver ? PrintFault::FateUnknown : PrintFault::ServerSilent, {}};
-}
-
-bool SpoolerTalk::Abandon()
-{
-    Fate open = Fate::Open;
-    const bool abandoned = fate.compare_exchange_strong(open, Fate::Abandoned) || open == Fate::Abandoned;
-    {
-        const std::lock_guard lock(mutex); // so that Await cannot miss it between its look and its wait
-    }
-    changed.notify_all();
-    return abandoned;
-}
-
-// Whatever came of it, a spooler that the form gave up on is reported as silent.
-PrintAnswer SpoolerTalk::Answer(PrintFault fault) const
-{
-    return {IsAbandoned() ? PrintFault::ServerSilent : fault, {}};
-}
-
-PrintAnswer SpoolerTalk::Refusal(DWORD error) const
-{
-    if (IsAbandoned())
-        return Answer(PrintFault::JobRefused);
+    if (const PrintFault named = SpoolerErrorFault(error); named != PrintFault::JobRefused)
+        return {named, {}};
+    if (const PrintFault seen = LookAgain(); seen != PrintFault::None)
+        return {seen, {}};
     return {PrintFault::JobRefused, SystemMessage(error)};
 }
 
+// What the spooler says of the default printer now; nothing once the job is given up.
+PrintFault SpoolerTalk::LookAgain() const
+{
+    if (IsAbandoned())
+        return PrintFault::ServerSilent;
+    std::wstring now = DefaultPrinterName();
+    if (now.empty())
+        return PrintFault::NoDefaultPrinter;
+    HANDLE opened = nullptr;
+    if (!OpenPrinterW(now.data(), &opened, nullptr)) {
+        const PrintFault named = SpoolerErrorFault(GetLastError());
+        return named == PrintFault::JobRefused ? PrintFault::NoDefaultPrinter : named;
+    }
+    const PrinterHandle again(opened);
+    const std::vector<BYTE> seen = PrinterInfo(again.get());
+    if (seen.empty())
+        return PrintFault::None;
+    const auto& state = *reinterpret_cast<const PRINTER_INFO_2W*>(seen.data());
+    return PrinterStateFault(state.Status, state.Attributes);
+}
+
+// The talk on a thread of the job's own, which the job waits for before it goes: a thread still in the
+// spooler when the wait is over goes on alone, and, given up, paints nothing more.
 class WindowsPrintJob final : public PrintJob {
 public:
     explicit WindowsPrintJob(const QString& documentName)
         : talk(std::make_shared<SpoolerTalk>(documentName))
+        , state(std::make_shared<Shared>())
     {
     }
+    ~WindowsPrintJob() override
+    {
+        if (!spooler.joinable())
+            return;
+        std::unique_lock lock(state->mutex);
+        const bool ended = state->changed.wait_until(lock, std::max(state->giveUpEnds, Clock::now()),
+            [this] { return state->talkEnded; });
+        lock.unlock();
+        if (ended)
+            spooler.join();
+        else
+            spooler.detach();
+    }
+    WindowsPrintJob(const WindowsPrintJob&) = delete;
+    WindowsPrintJob& operator=(const WindowsPrintJob&) = delete;
 
-    // The talk goes on without this job if it outlasts the wait; the page is painted on its thread.
     PrintAnswer Print(const PaintReport& paintReport) override
     {
-        std::thread([talk = talk, paintReport] { talk->Tell(talk->Print(paintReport)); }).detach();
-        return talk->Await();
+        spooler = std::thread([talk = talk, state = state, paintReport] {
+            const PrintAnswer answer = talk->Print(paintReport);
+            const std::lock_guard lock(state->mutex);
+            state->answer = answer;
+            state->talkEnded = true;
+            state->changed.notify_all();
+        });
+        std::unique_lock lock(state->mutex);
+        state->changed.wait(lock, [this] { return state->answer || state->givenUp; });
+        if (state->changed.wait_until(lock, state->giveUpEnds, [this] { return state->answer.has_value(); }))
+            return *state->answer;
+        return talk->Overdue();
     }
-    bool Abandon() override { return talk->Abandon(); }
+    bool Abandon() override
+    {
+        const bool abandoned = talk->Abandon();
+        const std::lock_guard lock(state->mutex);
+        if (!state->givenUp)
+            state->giveUpEnds = Clock::now() + print_timings::CancelLimit;
+        state->givenUp = true;
+        state->changed.notify_all();
+        return abandoned;
+    }
+    PrintAnswer Overdue() const override { return talk->Overdue(); }
+    // Once the spooler has come back, whatever it still holds of a job given up is deleted.
+    void CancelLeftBehind(const KeepGoing& programRuns) override
+    {
+        std::unique_lock lock(state->mutex);
+        while (!state->talkEnded && programRuns())
+            state->changed.wait_for(lock, print_timings::LookInterval);
+        const bool ended = state->talkEnded;
+        lock.unlock();
+        if (ended)
+            talk->CancelLeftBehind(programRuns);
+    }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::optional<PrintAnswer> answer;
+        bool givenUp = false, talkEnded = false;
+        Clock::time_point giveUpEnds = Clock::time_point::max();
+    };
+
     std::shared_ptr<SpoolerTalk> talk;
+    std::shared_ptr<Shared> state;
+    std::thread spooler;
 };
 
 } // namespace
@@ -344,6 +411,22 @@ int GdiPage::metric(PaintDeviceMetric metric) const
     case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
     }
     return QPaintDevice::metric(metric);
+}
+
+PrintFault SpoolerErrorFault(DWORD error)
+{
+    switch (error) {
+    case ERROR_INVALID_PRINTER_NAME:
+    case ERROR_PRINTER_DELETED:
+    case ERROR_PRINTER_NOT_FOUND: return PrintFault::NoDefaultPrinter;
+    case RPC_S_SERVER_UNAVAILABLE:
+    case RPC_S_CALL_FAILED:
+    case ERROR_SERVICE_NOT_ACTIVE: return PrintFault::ServerUnreachable;
+    case ERROR_NOT_READY: return PrintFault::PrinterOffline;
+    case ERROR_OUT_OF_PAPER: return PrintFault::PrinterInError;
+    case ERROR_PRINTQ_FULL: return PrintFault::PrinterRejecting;
+    default: return PrintFault::JobRefused;
+    }
 }
 
 std::shared_ptr<PrintJob> OpenDefaultPrinter(const QString& documentName)
