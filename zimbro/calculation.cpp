@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 #include <variant>
 
 namespace zimbro {
@@ -139,9 +140,10 @@ const std::array<Mode, 4> Modes{{
 }};
 
 // The text with its %1 replaced by value.
-std::string Filled(std::string text, const char* value)
+std::string Filled(std::string_view text, const char* value)
 {
-    return text.replace(text.find("%1"), 2, value);
+    const std::size_t at = text.find("%1");
+    return std::string(text.substr(0, at)).append(value).append(text.substr(at + 2));
 }
 
 // Reads one input box; shows the refusal naming its quantity when the text is no whole number.

@@ -69,12 +69,16 @@ PrintAnswer SteppedJob::Undo(const PrintAnswer& failure)
     if (stage == Stage::Nothing)
         return answer;
     const Clock::time_point deadline = Clock::now() + print_timings::CancelLimit;
-    switch (CancelWhatWasSent(stage, [deadline] { return Clock::now() < deadline; })) {
+    const Cancel cancel = CancelWhatWasSent(stage, [deadline] { return Clock::now() < deadline; });
+    leftBehind = cancel == Cancel::Unknown;
+    // A job the server itself refused does not print, whatever its cancel came to.
+    if (answer.fault != PrintFault::ServerUnreachable && answer.fault != PrintFault::ServerSilent)
+        return answer;
+    switch (cancel) {
     case Cancel::Done: return answer;
     case Cancel::TooLate: return {};
     case Cancel::Unknown: break;
     }
-    leftBehind = true;
     return stage == Stage::Delivered ? PrintAnswer{PrintFault::FateUnknown, {}} : answer;
 }
 
