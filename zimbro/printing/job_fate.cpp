@@ -65,7 +65,7 @@ PrintAnswer SteppedJob::Overdue() const
 // says so. A given-up job's answer never names another cause: the window gave up on the server.
 PrintAnswer SteppedJob::Undo(const PrintAnswer& failure)
 {
-    const PrintAnswer answer = IsAbandoned() ? silent : failure;
+    PrintAnswer answer = IsAbandoned() ? silent : failure;
     if (stage == Stage::Nothing)
         return answer;
     const Clock::time_point deadline = Clock::now() + print_timings::CancelLimit;
@@ -91,7 +91,8 @@ void SteppedJob::CancelLeftBehind(const KeepGoing& programRuns)
         const Clock::time_point deadline = Clock::now() + print_timings::CancelLimit;
         if (CancelWhatWasSent(stage, [&] { return programRuns() && Clock::now() < deadline; }) != Cancel::Unknown)
             leftBehind = false;
-        for (auto waited = pause * 0; leftBehind && waited < pause && programRuns(); waited += print_timings::LookInterval)
+        for (auto waited = pause * 0; leftBehind && waited < pause && programRuns();
+             waited += print_timings::LookInterval)
             std::this_thread::sleep_for(print_timings::LookInterval);
     }
 }

@@ -15,11 +15,11 @@
 class AnswerHolder : public QObject {
 public:
     enum class Treat {
-        HoldRequest, // the server hears of the first such request only when released, its client gone or not
-        HoldAnswer,  // the server does what the first one asks, and its answer waits until released
-        DropAnswer,  // the server does what each one asks, and the connection breaks before the answer
+        HoldRequest,   // the server hears of the first such request only when released, its client gone or not
+        HoldAnswer,    // the server does what the first one asks, and its answer waits until released
+        DropAnswer,    // the server does what each one asks, and the connection breaks before the answer
         DropOneAnswer, // as DropAnswer for the first one only
-        AnswerBusy,  // the server never hears of any such request, each answered "server-error-busy"
+        AnswerBusy,    // the server never hears of any such request, each answered "server-error-busy"
     };
 
     AnswerHolder(const QString& serverPath, ipp_op_t target, Treat treat)
@@ -105,18 +105,20 @@ private:
         const QByteArray headers = request.left(body).toLower();
         const qsizetype length = headers.indexOf("content-length: ");
         const qsizetype size = length < 0 ? body : body + headers.mid(length + 16).split('\r').first().toLongLong();
-        QByteArray ipp = request.mid(body, 2); // the client's version
+        QByteArray ipp = request.mid(body, 2);                         // the client's version
         ipp += QByteArray::fromHex("0507") + request.mid(body + 4, 4); // busy, to the request's id
         ipp += QByteArray::fromHex("01") + QByteArray::fromHex("47") + Text("attributes-charset") + Text("utf-8");
         ipp += QByteArray::fromHex("48") + Text("attributes-natural-language") + Text("en") + QByteArray::fromHex("03");
-        const QByteArray http = "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
-                                QByteArray::number(ipp.size()) + "\r\n\r\n";
+        const QByteArray http =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " + QByteArray::number(ipp.size()) +
+            "\r\n\r\n";
         return {http + ipp, size};
     }
     // An IPP name or value: its length in two bytes, then its bytes.
     static QByteArray Text(const QByteArray& text)
     {
-        return QByteArray(1, static_cast<char>(text.size() >> 8)) + QByteArray(1, static_cast<char>(text.size())) + text;
+        return QByteArray(1, static_cast<char>(text.size() >> 8)) + QByteArray(1, static_cast<char>(text.size())) +
+               text;
     }
 
     // Swallows what is still to come of a request answered busy, and answers once it is all in.

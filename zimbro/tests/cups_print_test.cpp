@@ -192,8 +192,8 @@ void CupsPrintTest::PrintAndExpect(const QString& text)
     harness.Click("Command2");
     harness.Click("Command2");
     WaitForAnswer(harness);
-    qInfo("%s: answered after %lld ms", QTest::currentDataTag() ? QTest::currentDataTag() : QTest::currentTestFunction(),
-        clock.elapsed());
+    qInfo("%s: answered after %lld ms",
+        QTest::currentDataTag() ? QTest::currentDataTag() : QTest::currentTestFunction(), clock.elapsed());
     QTest::qWait(200); // room for a second answer, which must not come
     QCOMPARE(harness.messages.size(), 1u);
     QCOMPARE(harness.messages[0].title, QStringLiteral("Ошибка!"));

@@ -281,7 +281,8 @@ void ReportPrintingTest::secondStartWhileOnItsWayStartsNothing()
             ++opened;
             return std::make_shared<RecordingJob>(record, true);
         },
-        [&held](QObject&, std::function<zimbro::PrintAnswer()> work, std::function<void(const zimbro::PrintAnswer&)> done) {
+        [&held](QObject&, std::function<zimbro::PrintAnswer()> work,
+            std::function<void(const zimbro::PrintAnswer&)> done) {
             held.push_back([work = std::move(work), done = std::move(done)] { done(work()); });
         },
         patience, [&answers](const zimbro::PrintAnswer&) { ++answers; });

@@ -47,7 +47,8 @@ http_t* ConnectToServer(Clock::duration limit, const KeepGoing& keepGoing)
     http_t* connection =
         httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, Milliseconds(limit), nullptr);
     if (connection)
-        httpSetTimeout(connection, Seconds(print_timings::LookInterval), AskKeepGoing, const_cast<KeepGoing*>(&keepGoing));
+        httpSetTimeout(connection, Seconds(print_timings::LookInterval), AskKeepGoing,
+            const_cast<KeepGoing*>(&keepGoing));
     return connection;
 }
 
@@ -126,7 +127,7 @@ PrintAnswer CupsPrintJob::FindPrinter()
         return {PrintFault::ServerUnreachable, {}};
     dest = cupsGetNamedDest(http, nullptr, nullptr);
     if (!dest)
-        if (const PrintAnswer none = NoDestination(); none.fault != PrintFault::None)
+        if (PrintAnswer none = NoDestination(); none.fault != PrintFault::None)
             return none;
     if (Option("printer-is-accepting-jobs") == "false")
         return {PrintFault::PrinterRejecting, {}};
@@ -157,20 +158,21 @@ PrintAnswer CupsPrintJob::FindPrinter()
 PrintAnswer CupsPrintJob::NoDestination()
 {
     for (;;) {
+        if (IsAbandoned())
+            return {PrintFault::ServerSilent, {}};
         const bool dropped = httpError(http) != 0;
         httpClose(http);
         http = ConnectToServer(print_timings::ConnectLimit, notGivenUp);
         if (!http)
             return {PrintFault::ServerUnreachable, {}};
-        ipp_t* answer = Ask(http, [] { return ippNewRequest(IPP_OP_CUPS_GET_DEFAULT); }, "/", notGivenUp);
+        ipp_t* answer = Ask(
+            http, [] { return ippNewRequest(IPP_OP_CUPS_GET_DEFAULT); }, "/", notGivenUp);
         const ipp_status_t status = cupsLastError();
         ippDelete(answer);
         if (!answer || dropped)
             return {PrintFault::ServerUnreachable, {}};
         if (status == IPP_STATUS_ERROR_NOT_FOUND)
             return {PrintFault::NoDefaultPrinter, {}};
-        if (IsAbandoned())
-            return {PrintFault::ServerSilent, {}};
         std::this_thread::sleep_for(print_timings::LookInterval);
         if ((dest = cupsGetNamedDest(http, nullptr, nullptr)))
             return {};
@@ -181,7 +183,10 @@ PrintAnswer CupsPrintJob::NoDestination()
 bool CupsPrintJob::FindAddress()
 {
     printerUri = Option("printer-uri-supported");
-    char scheme[32], user[256], host[256], path[1024];
+    char scheme[32];
+    char user[256];
+    char host[256];
+    char path[1024];
     int port = 0;
     if (httpSeparateURI(HTTP_URI_CODING_ALL, printerUri.c_str(), scheme, sizeof scheme, user, sizeof user, host,
             sizeof host, &port, path, sizeof path) < HTTP_URI_STATUS_OK)
@@ -262,9 +267,9 @@ PrintAnswer CupsPrintJob::SendPage()
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr, title.constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
     ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
-    const bool sent = cupsSendRequest(http, request, resource.c_str(), CUPS_LENGTH_VARIABLE) == HTTP_STATUS_CONTINUE &&
-                      cupsWriteRequestData(http, pdf.constData(), static_cast<std::size_t>(pdf.size())) ==
-                          HTTP_STATUS_CONTINUE;
+    const bool sent =
+        cupsSendRequest(http, request, resource.c_str(), CUPS_LENGTH_VARIABLE) == HTTP_STATUS_CONTINUE &&
+        cupsWriteRequestData(http, pdf.constData(), static_cast<std::size_t>(pdf.size())) == HTTP_STATUS_CONTINUE;
     ippDelete(request);
     return sent ? PrintAnswer{} : Refusal();
 }
@@ -337,7 +342,8 @@ std::optional<int> CupsPrintJob::FindOurJob(http_t* connection, const KeepGoing&
         return std::nullopt;
     }
     // Each job's attributes form a group of their own.
-    int found = 0, id = 0;
+    int found = 0;
+    int id = 0;
     bool ours = false;
     for (ipp_attribute_t* attribute = ippFirstAttribute(answer); attribute; attribute = ippNextAttribute(answer)) {
         const char* name = ippGetName(attribute);
