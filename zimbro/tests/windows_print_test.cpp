@@ -184,7 +184,8 @@ void WindowsPrintTest::reportThroughTheSpooler()
     const QString expected = qEnvironmentVariable("ZIMBRO_PRINT_EXPECT");
     zimbro::Form1Services defaultPrinter;
     defaultPrinter.openPrinter = zimbro::OpenDefaultPrinter;
-    Form1Harness harness(defaultPrinter);
+    auto window = std::make_unique<Form1Harness>(defaultPrinter);
+    Form1Harness& harness = *window;
     harness.Calculate(0, "1000", "100");
     // A print server can be stopped only once wine has read its printers: then the script takes away
     // the file that ZIMBRO_PRINT_READY names, which the test makes once the form is up.
@@ -197,6 +198,16 @@ void WindowsPrintTest::reportThroughTheSpooler()
     harness.Click("Command2");
     QCOMPARE(harness.form.cursor().shape(), Qt::BusyCursor);
     harness.Click("Command2");
+    // ZIMBRO_PRINT_CLOSE_AFTER: the window is closed so many milliseconds after the click. The job waits
+    // for its cancel as long as the cancel limit; under wine the window's teardown then takes some 2 s
+    // more while wine's spooler call is still stuck, so the time is printed for the README, not held.
+    if (const int closeAfter = qEnvironmentVariableIntValue("ZIMBRO_PRINT_CLOSE_AFTER"); closeAfter > 0) {
+        QTest::qWait(closeAfter);
+        const qint64 closedAt = clock.elapsed();
+        window.reset();
+        qInfo("closed at %lld ms, gone %lld ms later", closedAt, clock.elapsed() - closedAt);
+        return;
+    }
     QTRY_COMPARE_WITH_TIMEOUT(harness.form.cursor().shape(), Qt::ArrowCursor, answerMilliseconds);
     qInfo("answered after %lld ms", clock.elapsed());
     QTest::qWait(200); // room for a second answer, which must not come
