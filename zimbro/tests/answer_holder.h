@@ -31,6 +31,17 @@ public:
         connect(&listener, &QLocalServer::newConnection, this, &AnswerHolder::Accept);
     }
 
+    // The sockets outlive the links they would tell of their end.
+    ~AnswerHolder() override
+    {
+        for (Link& link : links) {
+            link.client->disconnect();
+            link.server->disconnect();
+        }
+    }
+    AnswerHolder(const AnswerHolder&) = delete;
+    AnswerHolder& operator=(const AnswerHolder&) = delete;
+
     QString Path() const { return listener.fullServerName(); }
     bool Reached() const { return reached; }
     bool Saw(ipp_op_t operation) const { return operations.contains(operation); }
