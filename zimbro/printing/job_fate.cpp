@@ -9,8 +9,6 @@
 namespace zimbro {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 const PrintAnswer silent{PrintFault::ServerSilent, {}};
 
 } // namespace
@@ -52,6 +50,8 @@ PrintAnswer SteppedJob::Print(const PaintReport& paintReport)
 
 bool SteppedJob::Abandon()
 {
+    Clock::time_point never{};
+    givenUpAt.compare_exchange_strong(never, Clock::now());
     return fate.Abandon();
 }
 
@@ -68,7 +68,8 @@ PrintAnswer SteppedJob::Undo(const PrintAnswer& failure)
     PrintAnswer answer = IsAbandoned() ? silent : failure;
     if (stage == Stage::Nothing)
         return answer;
-    const Clock::time_point deadline = Clock::now() + print_timings::CancelLimit;
+    // A job given up has the cancel limit from the give-up, whatever its last step still waited for.
+    const Clock::time_point deadline = (IsAbandoned() ? givenUpAt.load() : Clock::now()) + print_timings::CancelLimit;
     const Cancel cancel = CancelWhatWasSent(stage, [deadline] { return Clock::now() < deadline; });
     leftBehind = cancel == Cancel::Unknown;
     // A job the server itself refused does not print, whatever its cancel came to.

@@ -3,6 +3,7 @@
 #include "print_job.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -67,7 +68,10 @@ protected:
 private:
     PrintAnswer Undo(const PrintAnswer& failure);
 
+    using Clock = std::chrono::steady_clock;
+
     JobFate fate;
+    std::atomic<Clock::time_point> givenUpAt{};
     std::atomic<Stage> stage = Stage::Nothing;
     // A job given up whose cancel went unanswered: the server may still number it.
     std::atomic<bool> leftBehind = false;

@@ -43,6 +43,8 @@ public:
     AnswerHolder& operator=(const AnswerHolder&) = delete;
 
     QString Path() const { return listener.fullServerName(); }
+    // Until released, every request of this other kind is answered busy too.
+    void AnswerBusyToo(ipp_op_t operation) { busyToo = operation; }
     bool Reached() const { return reached; }
     bool Saw(ipp_op_t operation) const { return operations.contains(operation); }
 
@@ -180,7 +182,7 @@ private:
             data = std::exchange(link.start, {});
             if (operation != 0)
                 operations << static_cast<ipp_op_t>(operation);
-            if (operation == target && !released && treat == Treat::AnswerBusy) {
+            if (!released && ((operation == target && treat == Treat::AnswerBusy) || operation == busyToo)) {
                 reached = true;
                 auto [answer, size] = BusyAnswer(data);
                 link.busyAnswer = answer;
@@ -220,6 +222,7 @@ private:
     const QString serverPath;
     const ipp_op_t target;
     const Treat treat;
+    int busyToo = 0;
     QTemporaryDir folder;
     QLocalServer listener;
     std::list<Link> links;

@@ -100,6 +100,7 @@ private slots:
     void promisesKeptInTime_data();
     void promisesKeptInTime();
     void jobNumberedAfterTheGiveUpIsCancelled();
+    void cancelAnsweredBusyKeepsToItsLimit();
     void onlyItsOwnJobIsCancelled();
     void serverGone();
 
@@ -435,6 +436,38 @@ void CupsPrintTest::jobNumberedAfterTheGiveUpIsCancelled()
     QTRY_VERIFY_WITH_TIMEOUT(Jobs("completed") == completedBefore + 1, answerMilliseconds);
     QCOMPARE(Jobs("not-completed"), activeBefore);
     QVERIFY(!proxy.Saw(IPP_OP_SEND_DOCUMENT));
+    QVERIFY(!QFile::exists(pdfPath));
+}
+
+// A server busy whenever the cancel of a job given up comes: the cancel is asked again within its
+// limit, no longer, and once the server takes it the job is cancelled, while the program runs.
+void CupsPrintTest::cancelAnsweredBusyKeepsToItsLimit()
+{
+    QFile::remove(pdfPath);
+    const qsizetype activeBefore = Jobs("not-completed");
+    AnswerHolder proxy(realServer, IPP_OP_SEND_DOCUMENT, AnswerHolder::Treat::HoldRequest);
+    proxy.AnswerBusyToo(IPP_OP_CANCEL_JOB);
+    qputenv("CUPS_SERVER", proxy.Path().toLocal8Bit());
+    const auto realServerAtEnd = qScopeGuard([] { qputenv("CUPS_SERVER", realServer.toLocal8Bit()); });
+    zimbro::Form1Services services;
+    const auto patience = std::make_shared<TestCountdown>();
+    services.printPatience = patience;
+    Form1Harness harness(services);
+    harness.Calculate(0, "1000", "100");
+    harness.Click("Command2");
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.Reached(), answerMilliseconds);
+    QElapsedTimer clock;
+    clock.start();
+    patience->Expire();
+    QTRY_COMPARE_WITH_TIMEOUT(harness.messages.size(), 1u, answerMilliseconds);
+    const qint64 answered = clock.elapsed();
+    qInfo("cancel answered busy: the message %lld ms after the give-up", answered);
+    using namespace zimbro::print_timings;
+    QVERIFY(answered < (CancelLimit + std::chrono::seconds(1)).count());
+    QCOMPARE(harness.messages[0].text, notPrinted + "сервер печати не отвечает.");
+    QVERIFY(proxy.Saw(IPP_OP_CANCEL_JOB));
+    proxy.Release();
+    QTRY_COMPARE_WITH_TIMEOUT(Jobs("not-completed"), activeBefore, answerMilliseconds);
     QVERIFY(!QFile::exists(pdfPath));
 }
 
