@@ -1,18 +1,17 @@
 #include "calculation.h"
 
 #include "arch_formulas.h"
+#include "texts.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 #include <variant>
 
 namespace zimbro {
 
 namespace {
-
-constexpr char InvalidDataTitle[] = "Неверные данные";
-constexpr char FormulaFailureMessage[] = "Расчет невозможен для таких значений.";
 
 // Everything one successful press writes: the module values its mode sets
 // (the others left empty) and the texts of Text3 to Text6.
@@ -76,49 +75,48 @@ PressResult SolveRadiusHeight(double R, double h)
 const char* ChordHeightRefusal(double a, double h)
 {
     if (a == 0)
-        return "'a' не может быть равно нулю!";
+        return texts::ChordZero;
     if (h == 0)
-        return "'h' не может быть равно нулю!";
+        return texts::HeightZero;
     return nullptr;
 }
 
-// The 'а' that opens the last two messages is Cyrillic, not Latin: the texts are fixed letter for letter.
 const char* ChordHypotenuseRefusal(double a, double b)
 {
     if (a == 0)
-        return "'a' не может быть равно нулю!";
+        return texts::ChordZero;
     if (b == 0)
-        return "'b' не может быть равно нулю!";
+        return texts::HypotenuseZero;
     if (a == Product(2, b))
-        return "'\u0430' не может быть равно двум 'b'!";
+        return texts::ChordTwiceHypotenuse;
     if (a > Product(2, b))
-        return "'\u0430' не может быть больше двух 'b'!";
+        return texts::ChordOverTwiceHypotenuse;
     return nullptr;
 }
 
 const char* HypotenuseHeightRefusal(double b, double h)
 {
     if (b == 0)
-        return "'b' не может быть равно нулю!";
+        return texts::HypotenuseZero;
     if (h == 0)
-        return "'h' не может быть равно нулю!";
+        return texts::HeightZero;
     if (b < h)
-        return "'b' не может быть меньше 'h'!";
+        return texts::HypotenuseUnderHeight;
     if (b == h)
-        return "'b' не может быть равно 'h'!";
+        return texts::HypotenuseEqualsHeight;
     return nullptr;
 }
 
 const char* RadiusHeightRefusal(double R, double h)
 {
     if (R == 0)
-        return "'R' не может быть равен нулю!";
+        return texts::RadiusZero;
     if (h == 0)
-        return "'h' не может быть равен нулю!";
+        return texts::HeightZeroGivenRadius;
     if (h > Product(2, R))
-        return "'h' не может быть больше двух 'R'!";
+        return texts::HeightOverTwiceRadius;
     if (h == Product(2, R))
-        return "'h' не может быть равен двум 'R'!";
+        return texts::HeightTwiceRadius;
     return nullptr;
 }
 
@@ -141,12 +139,19 @@ const std::array<Mode, 4> Modes{{
     {"R", "h", &ModuleValues::R, &ModuleValues::h, RadiusHeightRefusal, SolveRadiusHeight},
 }};
 
+// The text with its %1 replaced by value.
+std::string Filled(std::string_view text, const char* value)
+{
+    const std::size_t at = text.find("%1");
+    return std::string(text.substr(0, at)).append(value).append(text.substr(at + 2));
+}
+
 // Reads one input box; shows the refusal naming its quantity when the text is no whole number.
 std::optional<double> ReadInput(const std::string& text, const char* quantity, const MessageCallback& show)
 {
     std::optional<double> number = ReadWholeNumber(text);
     if (!number)
-        show(std::string("'") + quantity + "' должно быть целым числом!", InvalidDataTitle);
+        show(Filled(texts::NotWholeNumber, quantity), texts::InvalidDataTitle);
     return number;
 }
 
@@ -159,7 +164,7 @@ std::variant<const char*, PressResult> Judge(const Mode& mode, double first, dou
             return refusal;
         return mode.solve(first, second);
     } catch (const FormulaError&) {
-        return FormulaFailureMessage;
+        return texts::FormulaFailure;
     }
 }
 
@@ -215,7 +220,7 @@ PressOutcome RunPress(FormTexts& form, ModuleValues& values, const MessageCallba
 
     const std::variant<const char*, PressResult> judged = Judge(mode, *first, *second);
     if (const auto* refusal = std::get_if<const char*>(&judged)) {
-        show(*refusal, InvalidDataTitle);
+        show(*refusal, texts::InvalidDataTitle);
         return Refuse(PressOutcome::Refused, form);
     }
     const PressResult& result = std::get<PressResult>(judged);

@@ -2,6 +2,7 @@
 
 #include "announcer.h"
 #include "default_printer.h"
+#include "texts.h"
 #include "picture_file.h"
 #include "result_box.h"
 
@@ -155,7 +156,7 @@ QIcon BuiltInIcon()
     return icon;
 }
 
-const QString errorTitle = QStringLiteral("Ошибка!");
+const QString errorTitle = QString::fromUtf8(texts::ErrorTitle);
 const QString formulasCaption = QStringLiteral("Формулы");
 const QString drawingCaption = QStringLiteral("Рисунок");
 
@@ -471,13 +472,11 @@ void Form1::Command2Click()
     if (printing.IsBusy())
         return; // the report is on its way already
     if (Text3->text().isEmpty() && (Text1->text().isEmpty() || Text2->text().isEmpty())) {
-        ShowMessage(QStringLiteral("Для того, чтобы распечатать результат введите данные и нажмите кнопку "
-                                   "'Посчитать', а затем 'Печать'."),
-            QStringLiteral("Нет исходных данных!"));
+        ShowMessage(QString::fromUtf8(texts::NoInput), QString::fromUtf8(texts::NoInputTitle));
         return;
     }
     if (!ReportIsCurrent()) {
-        ShowMessage(QStringLiteral("Нажмите кнопку 'Посчитать'"), errorTitle);
+        ShowMessage(QString::fromUtf8(texts::CalculateFirst), errorTitle);
         return;
     }
     setCursor(Qt::BusyCursor);
@@ -490,7 +489,7 @@ void Form1::Command3Click()
     const QString fileName = showFormulas ? QStringLiteral("formulas.gif") : QStringLiteral("picture.gif");
     const QPixmap picture = LoadPicture(fileName);
     if (picture.isNull()) {
-        ShowMessage(QStringLiteral("Не удалось загрузить рисунок из файла %1.").arg(fileName), errorTitle);
+        ShowMessage(QString::fromUtf8(texts::PictureNotLoaded).arg(fileName), errorTitle);
         return;
     }
     Picture1->setPixmap(picture);

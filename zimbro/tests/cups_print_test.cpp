@@ -97,6 +97,11 @@ private slots:
     void serverWrongAtTheEdges_data();
     void serverWrongAtTheEdges();
     void windowClosedWhileTheServerIsSilent();
+    void promisesKeptInTime_data();
+    void promisesKeptInTime();
+    void jobNumberedAfterTheGiveUpIsCancelled();
+    void cancelAnsweredBusyKeepsToItsLimit();
+    void onlyItsOwnJobIsCancelled();
     void serverGone();
 
 private:
@@ -183,9 +188,13 @@ void CupsPrintTest::PrintAndExpect(const QString& text)
 {
     Form1Harness harness;
     harness.Calculate(0, "1000", "100");
+    QElapsedTimer clock;
+    clock.start();
     harness.Click("Command2");
     harness.Click("Command2");
     WaitForAnswer(harness);
+    qInfo("%s: answered after %lld ms",
+        QTest::currentDataTag() ? QTest::currentDataTag() : QTest::currentTestFunction(), clock.elapsed());
     QTest::qWait(200); // room for a second answer, which must not come
     QCOMPARE(harness.messages.size(), 1u);
     QCOMPARE(harness.messages[0].title, QStringLiteral("Ошибка!"));
@@ -264,6 +273,14 @@ void CupsPrintTest::serverWrongAtTheEdges_data()
         << IPP_OP_SEND_DOCUMENT << Treat::HoldRequest << Then::EndPatience << false << silent;
     QTest::newRow("page printed, its answer later than the patience")
         << IPP_OP_SEND_DOCUMENT << Treat::HoldAnswer << Then::EndPatienceOncePrinted << true << QString();
+    QTest::newRow("one connection broken while the default printer is looked up")
+        << IPP_OP_CUPS_GET_DEFAULT << Treat::DropOneAnswer << Then::Wait << false << gone;
+    QTest::newRow("server busy whenever the printer is asked about")
+        << IPP_OP_GET_PRINTER_ATTRIBUTES << Treat::AnswerBusy << Then::EndPatience << false << silent;
+    QTest::newRow("server busy whenever the default printer is asked for")
+        << IPP_OP_CUPS_GET_DEFAULT << Treat::AnswerBusy << Then::EndPatience << false << silent;
+    QTest::newRow("server busy whenever the job is asked for")
+        << IPP_OP_CREATE_JOB << Treat::AnswerBusy << Then::EndPatience << false << silent;
 }
 
 // A proxy between the window and the server breaks in at one request; whatever comes of it, the
@@ -334,6 +351,151 @@ void CupsPrintTest::windowClosedWhileTheServerIsSilent()
     QVERIFY(!QFile::exists(pdfPath));
     Run("cancel", {"-a", queue});
     QCOMPARE(Jobs("not-completed"), activeBefore);
+}
+
+// The promises in real time, with the window's own patience: the message comes by the patience and the
+// cancel limit at the latest, whatever the server does, and a window closed meanwhile goes within the
+// cancel limit and one look. The times are printed for the README's table.
+void CupsPrintTest::promisesKeptInTime_data()
+{
+    QTest::addColumn<ipp_op_t>("operation");
+    QTest::addColumn<AnswerHolder::Treat>("treat");
+    QTest::addColumn<bool>("close"); // the window is closed 3 s after the click
+    QTest::addColumn<QString>("text");
+    using Treat = AnswerHolder::Treat;
+    const QString silent = notPrinted + "сервер печати не отвечает.";
+    const QString gone = notPrinted + "нет связи с сервером печати.";
+    QTest::newRow("silent") << IPP_OP_CREATE_JOB << Treat::HoldRequest << false << silent;
+    QTest::newRow("busy") << IPP_OP_GET_PRINTER_ATTRIBUTES << Treat::AnswerBusy << false << silent;
+    QTest::newRow("dropped") << IPP_OP_CUPS_GET_DEFAULT << Treat::DropOneAnswer << false << gone;
+    QTest::newRow("late") << IPP_OP_SEND_DOCUMENT << Treat::HoldAnswer << false << QString();
+    QTest::newRow("closed while silent") << IPP_OP_CREATE_JOB << Treat::HoldRequest << true << QString();
+    QTest::newRow("closed while busy") << IPP_OP_GET_PRINTER_ATTRIBUTES << Treat::AnswerBusy << true << QString();
+}
+
+void CupsPrintTest::promisesKeptInTime()
+{
+    QFETCH(ipp_op_t, operation);
+    QFETCH(AnswerHolder::Treat, treat);
+    QFETCH(bool, close);
+    QFETCH(QString, text);
+    using namespace zimbro::print_timings;
+    const qsizetype activeBefore = Jobs("not-completed");
+    AnswerHolder proxy(realServer, operation, treat);
+    qputenv("CUPS_SERVER", proxy.Path().toLocal8Bit());
+    const auto realServerAtEnd = qScopeGuard([] { qputenv("CUPS_SERVER", realServer.toLocal8Bit()); });
+    auto harness = std::make_unique<Form1Harness>();
+    harness->Calculate(0, "1000", "100");
+    QElapsedTimer clock;
+    clock.start();
+    harness->Click("Command2");
+    if (close) {
+        QTest::qWait(3000);
+        const qint64 closedAt = clock.elapsed();
+        harness.reset(); // the proxy, on this same thread, passes nothing meanwhile
+        const qint64 closing = clock.elapsed() - closedAt;
+        qInfo("%s: closed at %lld ms, gone %lld ms later", QTest::currentDataTag(), closedAt, closing);
+        QVERIFY(closing < (CancelLimit + LookInterval + std::chrono::seconds(1)).count());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(harness->form.cursor().shape() == Qt::ArrowCursor, answerMilliseconds);
+        const qint64 answered = clock.elapsed();
+        qInfo("%s: answered after %lld ms", QTest::currentDataTag(), answered);
+        QVERIFY(answered < (Patience + CancelLimit + std::chrono::seconds(1)).count());
+        QCOMPARE(harness->messages.empty(), text.isEmpty());
+        if (!text.isEmpty())
+            QCOMPARE(harness->messages[0].text, text);
+    }
+    proxy.Release();
+    harness.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(Jobs("not-completed"), activeBefore, answerMilliseconds);
+}
+
+// A job the server numbers only after the give-up, its Create-Job on its way all through the cancel, is
+// cancelled once the server has it, while the program runs.
+void CupsPrintTest::jobNumberedAfterTheGiveUpIsCancelled()
+{
+    QFile::remove(pdfPath);
+    const qsizetype activeBefore = Jobs("not-completed");
+    const qsizetype completedBefore = Jobs("completed");
+    AnswerHolder proxy(realServer, IPP_OP_CREATE_JOB, AnswerHolder::Treat::HoldRequest);
+    qputenv("CUPS_SERVER", proxy.Path().toLocal8Bit());
+    const auto realServerAtEnd = qScopeGuard([] { qputenv("CUPS_SERVER", realServer.toLocal8Bit()); });
+    zimbro::Form1Services services;
+    const auto patience = std::make_shared<TestCountdown>();
+    services.printPatience = patience;
+    Form1Harness harness(services);
+    harness.Calculate(0, "1000", "100");
+    harness.Click("Command2");
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.Reached(), answerMilliseconds);
+    patience->Expire();
+    QTRY_COMPARE_WITH_TIMEOUT(harness.messages.size(), 1u, answerMilliseconds);
+    QCOMPARE(harness.messages[0].text, notPrinted + "сервер печати не отвечает.");
+    QTest::qWait(3000); // the job is looked for meanwhile, and is not there yet
+    proxy.Release();
+    // The server makes the job it was asked for, and the program, still running, cancels it.
+    QTRY_VERIFY_WITH_TIMEOUT(Jobs("completed") == completedBefore + 1, answerMilliseconds);
+    QCOMPARE(Jobs("not-completed"), activeBefore);
+    QVERIFY(!proxy.Saw(IPP_OP_SEND_DOCUMENT));
+    QVERIFY(!QFile::exists(pdfPath));
+}
+
+// A server busy whenever the cancel of a job given up comes: the cancel is asked again within its
+// limit, no longer, and once the server takes it the job is cancelled, while the program runs.
+void CupsPrintTest::cancelAnsweredBusyKeepsToItsLimit()
+{
+    QFile::remove(pdfPath);
+    const qsizetype activeBefore = Jobs("not-completed");
+    AnswerHolder proxy(realServer, IPP_OP_SEND_DOCUMENT, AnswerHolder::Treat::HoldRequest);
+    proxy.AnswerBusyToo(IPP_OP_CANCEL_JOB);
+    qputenv("CUPS_SERVER", proxy.Path().toLocal8Bit());
+    const auto realServerAtEnd = qScopeGuard([] { qputenv("CUPS_SERVER", realServer.toLocal8Bit()); });
+    zimbro::Form1Services services;
+    const auto patience = std::make_shared<TestCountdown>();
+    services.printPatience = patience;
+    Form1Harness harness(services);
+    harness.Calculate(0, "1000", "100");
+    harness.Click("Command2");
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.Reached(), answerMilliseconds);
+    QElapsedTimer clock;
+    clock.start();
+    patience->Expire();
+    QTRY_COMPARE_WITH_TIMEOUT(harness.messages.size(), 1u, answerMilliseconds);
+    const qint64 answered = clock.elapsed();
+    qInfo("cancel answered busy: the message %lld ms after the give-up", answered);
+    using namespace zimbro::print_timings;
+    QVERIFY(answered < (CancelLimit + std::chrono::seconds(1)).count());
+    QCOMPARE(harness.messages[0].text, notPrinted + "сервер печати не отвечает.");
+    QVERIFY(proxy.Saw(IPP_OP_CANCEL_JOB));
+    proxy.Release();
+    QTRY_COMPARE_WITH_TIMEOUT(Jobs("not-completed"), activeBefore, answerMilliseconds);
+    QVERIFY(!QFile::exists(pdfPath));
+}
+
+// The job whose number never came back is found by its own mark, not by its name: another program's
+// newer job of the same name stays.
+void CupsPrintTest::onlyItsOwnJobIsCancelled()
+{
+    const qsizetype activeBefore = Jobs("not-completed");
+    AnswerHolder proxy(realServer, IPP_OP_CREATE_JOB, AnswerHolder::Treat::HoldAnswer);
+    qputenv("CUPS_SERVER", proxy.Path().toLocal8Bit());
+    const auto realServerAtEnd = qScopeGuard([] { qputenv("CUPS_SERVER", realServer.toLocal8Bit()); });
+    const auto othersAtEnd = qScopeGuard([this] { Run("cancel", {"-a", queue}); });
+    zimbro::Form1Services services;
+    const auto patience = std::make_shared<TestCountdown>();
+    services.printPatience = patience;
+    Form1Harness harness(services);
+    harness.Calculate(0, "1000", "100");
+    harness.Click("Command2");
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.Reached(), answerMilliseconds);
+    QTRY_COMPARE_WITH_TIMEOUT(Jobs("not-completed"), activeBefore + 1, answerMilliseconds);
+    const QString others = Run("lp", {"-d", queue, "-t", "Параметры арки", "-H", "hold", "/etc/hostname"});
+    QCOMPARE(Jobs("not-completed"), activeBefore + 2);
+    patience->Expire();
+    QTRY_COMPARE_WITH_TIMEOUT(harness.messages.size(), 1u, answerMilliseconds);
+    QCOMPARE(harness.messages[0].text, notPrinted + "сервер печати не отвечает.");
+    const QString left = Run("lpstat", {"-o"});
+    QCOMPARE(Jobs("not-completed"), activeBefore + 1);
+    QVERIFY2(left.contains(others.section(' ', 3, 3)), qPrintable(others + " / " + left));
 }
 
 void CupsPrintTest::serverGone()

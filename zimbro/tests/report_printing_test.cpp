@@ -23,6 +23,7 @@ using namespace std::chrono_literals;
 // What the jobs were asked, counted from whichever thread asks.
 struct JobLog {
     std::atomic<int> opened = 0, prepared = 0, pages = 0, sent = 0, abandoned = 0, gone = 0;
+    std::atomic<bool> ignoresAbandon = false; // a server stuck for good, which no give-up ends
 };
 
 // Holds a job's server back until the test, or the job's own abandoning, opens it.
@@ -82,7 +83,8 @@ public:
     {
         ++log.abandoned;
         abandoned = true;
-        gate.Open();
+        if (!log.ignoresAbandon)
+            gate.Open();
         return !taken;
     }
 
@@ -147,6 +149,8 @@ private slots:
     void takenJobAnsweringLateStillCounts();
     void windowClosedWhileTheJobIsOnItsWay();
     void patienceOnAPreciseTimer();
+    void secondStartWhileOnItsWayStartsNothing();
+    void cancelWaitedForAsLongAsItsLimit();
 };
 
 void ReportPrintingTest::windowAnswersWhileTheServerIsAsked_data()
@@ -262,6 +266,63 @@ void ReportPrintingTest::patienceOnAPreciseTimer()
     printing.gate.Open();
     QTRY_VERIFY(!printing.Busy());
     QVERIFY(!(*patience)->isActive());
+}
+
+// The guard is the runner's own, not only the form's: a second Start while a job is on its way opens no
+// job and runs nothing, and the one job's answer comes once.
+void ReportPrintingTest::secondStartWhileOnItsWayStartsNothing()
+{
+    int opened = 0, answers = 0;
+    PageRecord record;
+    std::vector<std::function<void()>> held; // the works handed to the background, not run yet
+    const auto patience = std::make_shared<TestCountdown>();
+    zimbro::ReportPrinting printing(
+        [&opened, &record](const QString&) {
+            ++opened;
+            return std::make_shared<RecordingJob>(record, true);
+        },
+        [&held](QObject&, std::function<zimbro::PrintAnswer()> work,
+            std::function<void(const zimbro::PrintAnswer&)> done) {
+            held.push_back([work = std::move(work), done = std::move(done)] { done(work()); });
+        },
+        patience, [&answers](const zimbro::PrintAnswer&) { ++answers; });
+    const zimbro::ModuleValues results{.a = 1000, .b = 510, .h = 100, .R = 1300, .L = 1026};
+    printing.Start(QStringLiteral("56"), results);
+    printing.Start(QStringLiteral("56"), results);
+    QCOMPARE(opened, 1);
+    QCOMPARE(held.size(), 1u);
+    QVERIFY(printing.IsBusy());
+    const std::function<void()> first = held.front(); // the answer hands the background more work
+    first();
+    QCOMPARE(answers, 1);
+    QVERIFY(!printing.IsBusy());
+}
+
+// A job given up that never hears from its server: its cancel is waited for as long as the cancel
+// limit, and then the answer comes at once, with nothing of the job's own to follow.
+void ReportPrintingTest::cancelWaitedForAsLongAsItsLimit()
+{
+    HeldPrinting printing(Hold::Finding);
+    printing.log.ignoresAbandon = true;
+    Form1Harness& harness = printing.harness;
+    harness.Click("Command2");
+    QTRY_COMPARE(printing.log.prepared.load(), 1);
+    printing.patience->Expire();
+    QCOMPARE(printing.log.abandoned.load(), 1);
+    // The README's promise: the message comes no later than 5 s after the give-up.
+    QCOMPARE(printing.patience->started, 5s);
+    QTest::qWait(100);
+    QVERIFY(harness.messages.empty());
+    QVERIFY(printing.Busy());
+    printing.patience->Expire();
+    QCOMPARE(harness.messages.size(), 1u);
+    QCOMPARE(harness.messages[0].text, silentText);
+    QVERIFY(!printing.Busy());
+    // The job answers at last; the user has heard already.
+    printing.gate.Open();
+    QTRY_COMPARE(printing.log.gone.load(), 1);
+    QCOMPARE(harness.messages.size(), 1u);
+    QCOMPARE(printing.log.pages.load(), 0);
 }
 
 QTEST_MAIN(ReportPrintingTest)

@@ -4,6 +4,7 @@
 #include "default_printer.h"
 #include "windows_print_job.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 
@@ -59,6 +60,8 @@ private slots:
     void initTestCase();
     void printerStates_data();
     void printerStates();
+    void spoolerErrors_data();
+    void spoolerErrors();
     void pageHoldsTheReportAsText();
     void reportThroughTheSpooler();
 
@@ -106,6 +109,31 @@ void WindowsPrintTest::printerStates()
     QFETCH(DWORD, attributes);
     QFETCH(PrintFault, fault);
     QCOMPARE(zimbro::PrinterStateFault(status, attributes), fault);
+}
+
+// The causes Windows' errors name, the same the CUPS back end tells apart; any other is a refusal.
+void WindowsPrintTest::spoolerErrors_data()
+{
+    QTest::addColumn<DWORD>("error");
+    QTest::addColumn<PrintFault>("fault");
+    QTest::newRow("printer name no longer valid") << DWORD{ERROR_INVALID_PRINTER_NAME} << PrintFault::NoDefaultPrinter;
+    QTest::newRow("printer deleted") << DWORD{ERROR_PRINTER_DELETED} << PrintFault::NoDefaultPrinter;
+    QTest::newRow("printer not found") << DWORD{ERROR_PRINTER_NOT_FOUND} << PrintFault::NoDefaultPrinter;
+    QTest::newRow("spooler not running") << DWORD{RPC_S_SERVER_UNAVAILABLE} << PrintFault::ServerUnreachable;
+    QTest::newRow("spooler's call failed") << DWORD{RPC_S_CALL_FAILED} << PrintFault::ServerUnreachable;
+    QTest::newRow("service not started") << DWORD{ERROR_SERVICE_NOT_ACTIVE} << PrintFault::ServerUnreachable;
+    QTest::newRow("printer not ready") << DWORD{ERROR_NOT_READY} << PrintFault::PrinterOffline;
+    QTest::newRow("paper out") << DWORD{ERROR_OUT_OF_PAPER} << PrintFault::PrinterInError;
+    QTest::newRow("queue full") << DWORD{ERROR_PRINTQ_FULL} << PrintFault::PrinterRejecting;
+    QTest::newRow("access denied") << DWORD{ERROR_ACCESS_DENIED} << PrintFault::JobRefused;
+    QTest::newRow("invalid handle") << DWORD{ERROR_INVALID_HANDLE} << PrintFault::JobRefused;
+}
+
+void WindowsPrintTest::spoolerErrors()
+{
+    QFETCH(DWORD, error);
+    QFETCH(PrintFault, fault);
+    QCOMPARE(zimbro::SpoolerErrorFault(error), fault);
 }
 
 // Every line goes to the device as text, in the report's fonts at their sizes in the device's units,
@@ -156,7 +184,8 @@ void WindowsPrintTest::reportThroughTheSpooler()
     const QString expected = qEnvironmentVariable("ZIMBRO_PRINT_EXPECT");
     zimbro::Form1Services defaultPrinter;
     defaultPrinter.openPrinter = zimbro::OpenDefaultPrinter;
-    Form1Harness harness(defaultPrinter);
+    auto window = std::make_unique<Form1Harness>(defaultPrinter);
+    Form1Harness& harness = *window;
     harness.Calculate(0, "1000", "100");
     // A print server can be stopped only once wine has read its printers: then the script takes away
     // the file that ZIMBRO_PRINT_READY names, which the test makes once the form is up.
@@ -164,10 +193,23 @@ void WindowsPrintTest::reportThroughTheSpooler()
         QVERIFY(QFile(ready).open(QIODevice::WriteOnly));
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(ready), answerMilliseconds);
     }
+    QElapsedTimer clock;
+    clock.start();
     harness.Click("Command2");
     QCOMPARE(harness.form.cursor().shape(), Qt::BusyCursor);
     harness.Click("Command2");
+    // ZIMBRO_PRINT_CLOSE_AFTER: the window is closed so many milliseconds after the click. The job waits
+    // for its cancel as long as the cancel limit; under wine the window's teardown then takes some 2 s
+    // more while wine's spooler call is still stuck, so the time is printed for the README, not held.
+    if (const int closeAfter = qEnvironmentVariableIntValue("ZIMBRO_PRINT_CLOSE_AFTER"); closeAfter > 0) {
+        QTest::qWait(closeAfter);
+        const qint64 closedAt = clock.elapsed();
+        window.reset();
+        qInfo("closed at %lld ms, gone %lld ms later", closedAt, clock.elapsed() - closedAt);
+        return;
+    }
     QTRY_COMPARE_WITH_TIMEOUT(harness.form.cursor().shape(), Qt::ArrowCursor, answerMilliseconds);
+    qInfo("answered after %lld ms", clock.elapsed());
     QTest::qWait(200); // room for a second answer, which must not come
     if (expected.isEmpty()) {
         QVERIFY(harness.messages.empty());
@@ -175,7 +217,8 @@ void WindowsPrintTest::reportThroughTheSpooler()
     }
     QCOMPARE(harness.messages.size(), 1u);
     QCOMPARE(harness.messages[0].title, QStringLiteral("Ошибка!"));
-    QVERIFY2(harness.messages[0].text == expected, qPrintable(harness.messages[0].text));
+    // Percent-encoded, since wine's console code page would turn the letters into question marks.
+    QVERIFY2(harness.messages[0].text == expected, harness.messages[0].text.toUtf8().toPercentEncoding().constData());
 }
 
 QTEST_MAIN(WindowsPrintTest)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 
 namespace zimbro {
@@ -35,13 +36,16 @@ QString NotPrintedText(const PrintAnswer& answer);
 
 // The report of one calculation at a time on its way to the printer. The job runs whole off the
 // window's thread, so that the window keeps painting and answering; a job the queue has not taken
-// within the patience is given up, and its answer then tells whether what it sent was cancelled.
+// within the patience is given up, and its answer then tells whether what it sent was cancelled. The
+// answer comes no later than the cancel limit after the give-up, whatever the job is still waiting for;
+// what a job given up leaves at the server is cancelled once the server answers, while the program runs.
 class ReportPrinting : public QObject {
 public:
     using Finished = std::function<void(const PrintAnswer& answer)>;
 
     // finished runs on the window's thread once for every Start, with the job's own answer.
-    ReportPrinting(PrinterFactory openPrinter, Background background, std::shared_ptr<Countdown> patience,
+    // The countdown times the patience, then the wait for the cancel of a job given up.
+    ReportPrinting(PrinterFactory openPrinter, Background background, std::shared_ptr<Countdown> countdown,
         Finished finished);
     ~ReportPrinting() override;
 
@@ -50,13 +54,17 @@ public:
     bool IsBusy() const;
 
 private:
+    void GiveUp();
+    void Settle(const std::shared_ptr<PrintJob>& printed, const PrintAnswer& answer);
     void Finish(const PrintAnswer& answer);
 
     PrinterFactory openPrinter;
     Background background;
-    std::shared_ptr<Countdown> patience;
+    std::shared_ptr<Countdown> countdown;
     Finished finished;
     std::shared_ptr<PrintJob> job; // the report on its way, if any
+    // Set when the program closes: what is left of jobs given up is no longer waited for.
+    std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace zimbro

@@ -33,7 +33,10 @@ struct PrintAnswer {
 // Paints the report on the page of the printer's paper; false when the page could not be painted.
 using PaintReport = std::function<bool(QPaintDevice& page)>;
 
-// One report on its way to a printer's queue.
+// Whether a wait goes on; asked every look.
+using KeepGoing = std::function<bool()>;
+
+// One report on its way to a printer's queue. What every back end keeps is written once, in job_fate.h.
 class PrintJob {
 public:
     virtual ~PrintJob() = default;
@@ -43,6 +46,11 @@ public:
     // From any thread: stop waiting, and let nothing sent so far print later. False when the
     // queue has already taken the job, which then prints: Print's answer is on its way.
     virtual bool Abandon() = 0;
+    // The answer of a job given up whose cancel was not answered within the cancel limit.
+    virtual PrintAnswer Overdue() const { return {PrintFault::ServerSilent, {}}; }
+    // After Print: cancels what the server numbered of a job given up once the server answers again,
+    // while programRuns says so.
+    virtual void CancelLeftBehind(const KeepGoing& programRuns) { static_cast<void>(programRuns); }
 };
 
 // Opens a job, never null, for a document listed under this name.

@@ -14,6 +14,10 @@ namespace zimbro {
 // None when they say nothing against it.
 PrintFault PrinterStateFault(DWORD status, DWORD attributes);
 
+// The cause a Windows error of the spooler or of a printer's device context names, as the CUPS back end
+// names it; JobRefused where it names none of them, with Windows' own words beside it.
+PrintFault SpoolerErrorFault(DWORD error);
+
 // A page of a GDI device context in the device's own units, from the top-left corner of its
 // printable area. Text goes to the device as text, in the font the painter names at its size in
 // points, so that the printer's driver lays it out and whoever reads the spooled page finds the
