@@ -20,7 +20,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <iterator>
 
 namespace zimbro {
@@ -81,6 +83,30 @@ void SetSystemColour(QWidget* control, QPalette::ColorRole role, QPalette::Color
     palette.setColor(role, QApplication::palette().color(systemColour));
     control->setPalette(palette);
 }
+
+// The list is as tall as its four modes in the form's font. Where a style or a font engine makes the rows
+// taller than a quarter of it (the Windows style under some engines), they are kept to that quarter, so
+// that every mode shows rather than the last one hidden below the frame.
+class RowsFillList : public QStyledItemDelegate {
+public:
+    RowsFillList(QListWidget* list, int rows)
+        : QStyledItemDelegate(list)
+        , list(list)
+        , rows(rows)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::min(size.height(), list->contentsRect().height() / rows));
+        return size;
+    }
+
+private:
+    QListWidget* list;
+    int rows;
+};
 
 // The captions of Label1, Label2, Label11 and Label12 for each item of List1.
 struct ModeCaptions {
@@ -292,6 +318,7 @@ void Form1::CreateControls()
     List1 = Place(new ModeList(this), "List1", {5640, 120, 1695, 840});
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->viewport()->setCursor(Qt::ArrowCursor);
+    List1->setItemDelegate(new RowsFillList(List1, modeCount));
     const char* const items[] = {"a, h", "a, b", "b, h", "R, h"};
     const int itemData[] = {1, 2, 3, 0};
     for (int row = 0; row < modeCount; ++row) {

@@ -2,6 +2,8 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QListWidget>
+#include <QStyleFactory>
 
 // The form is laid out for Arial 8 pt: in a wider font its captions are cut short, the note on the
 // allowance loses its last word. Where a system has no Arial, the font standing in for it must have
@@ -12,6 +14,8 @@ class Form1FontsTest : public QObject {
 private slots:
     void formFontHasArialMetrics();
     void everyCaptionFits();
+    void everyModeShows_data();
+    void everyModeShows();
 };
 
 void Form1FontsTest::formFontHasArialMetrics()
@@ -33,6 +37,35 @@ void Form1FontsTest::everyCaptionFits()
             cut << QStringLiteral("%1 needs %2x%3").arg(label->objectName()).arg(needed.width()).arg(needed.height());
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+}
+
+void Form1FontsTest::everyModeShows_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<qreal>("fontScale");
+    QTest::newRow("the form as it starts") << QString() << 1.0;
+    QTest::newRow("the Windows style") << QStringLiteral("Windows") << 1.0;
+    QTest::newRow("a font a fifth taller") << QString() << 1.2;
+}
+
+// The list is sized for its four modes: rows taller than the style or the font would make them still
+// leave none of them below its frame.
+void Form1FontsTest::everyModeShows()
+{
+    QFETCH(QString, style);
+    QFETCH(qreal, fontScale);
+    Form1Harness harness;
+    auto* list = harness.Find<QListWidget>("List1");
+    if (!style.isEmpty())
+        list->setStyle(QStyleFactory::create(style));
+    QFont font = list->font();
+    font.setPointSizeF(font.pointSizeF() * fontScale);
+    list->setFont(font);
+    list->doItemsLayout();
+    for (int row = 0; row < list->count(); ++row) {
+        const QRect item = list->visualItemRect(list->item(row));
+        QVERIFY2(list->viewport()->rect().contains(item), qPrintable(list->item(row)->text()));
+    }
 }
 
 QTEST_MAIN(Form1FontsTest)
