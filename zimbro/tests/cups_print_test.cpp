@@ -79,6 +79,38 @@ private:
     QWidget& box;
 };
 
+// The window's print requests go to another server while this lives, then to the real one again.
+class WindowServer {
+public:
+    explicit WindowServer(const QString& socket) { qputenv("CUPS_SERVER", socket.toLocal8Bit()); }
+    ~WindowServer() { qputenv("CUPS_SERVER", realServer.toLocal8Bit()); }
+    WindowServer(const WindowServer&) = delete;
+    WindowServer& operator=(const WindowServer&) = delete;
+};
+
+// Who ends the form's wait for the print server: the test, or the window's own clock.
+enum class PatienceOf { Test, Window };
+
+// The form with one calculation made, printing through a proxy that breaks in at one request of the
+// real server's. The window is taken away first, then the server named again, then the proxy.
+struct ProxiedForm {
+    ProxiedForm(ipp_op_t operation, AnswerHolder::Treat treat, PatienceOf whose = PatienceOf::Test)
+        : proxy(realServer, operation, treat)
+        , server(proxy.Path())
+        , patience(whose == PatienceOf::Test ? std::make_shared<TestCountdown>() : nullptr)
+    {
+        zimbro::Form1Services services;
+        services.printPatience = patience;
+        harness = std::make_unique<Form1Harness>(services);
+        harness->Calculate(0, "1000", "100");
+    }
+
+    AnswerHolder proxy;
+    WindowServer server;
+    std::shared_ptr<TestCountdown> patience;
+    std::unique_ptr<Form1Harness> harness;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
@@ -296,24 +328,18 @@ void CupsPrintTest::serverWrongAtTheEdges()
     QFile::remove(pdfPath);
     const qsizetype activeBefore = Jobs("not-completed");
     const qsizetype completedBefore = Jobs("completed");
-    AnswerHolder proxy(realServer, operation, treat);
-    qputenv("CUPS_SERVER", proxy.Path().toLocal8Bit());
-    const auto realServerAtEnd = qScopeGuard([] { qputenv("CUPS_SERVER", realServer.toLocal8Bit()); });
-    zimbro::Form1Services services;
-    const auto patience = std::make_shared<TestCountdown>();
-    services.printPatience = patience;
-    Form1Harness harness(services);
-    harness.Calculate(0, "1000", "100");
+    ProxiedForm print(operation, treat);
+    Form1Harness& harness = *print.harness;
 
     harness.Click("Command2");
-    QTRY_VERIFY_WITH_TIMEOUT(proxy.Reached(), answerMilliseconds);
+    QTRY_VERIFY_WITH_TIMEOUT(print.proxy.Reached(), answerMilliseconds);
     if (then == Then::EndPatienceOncePrinted)
         QTRY_VERIFY_WITH_TIMEOUT(Jobs("completed") > completedBefore && QFile::exists(pdfPath), answerMilliseconds);
     if (then != Then::Wait)
-        patience->Expire();
+        print.patience->Expire();
     QTRY_COMPARE_WITH_TIMEOUT(harness.form.cursor().shape(), Qt::ArrowCursor, answerMilliseconds);
-    const bool pageRequested = proxy.Saw(IPP_OP_SEND_DOCUMENT);
-    proxy.Release();
+    const bool pageRequested = print.proxy.Saw(IPP_OP_SEND_DOCUMENT);
+    print.proxy.Release();
     QTest::qWait(1000); // room for anything still on its way to print, which must not
 
     QCOMPARE(harness.messages.empty(), text.isEmpty());
@@ -330,24 +356,20 @@ void CupsPrintTest::serverWrongAtTheEdges()
 void CupsPrintTest::windowClosedWhileTheServerIsSilent()
 {
     QFile::remove(pdfPath);
-    AnswerHolder proxy(realServer, IPP_OP_CREATE_JOB, AnswerHolder::Treat::HoldAnswer);
-    qputenv("CUPS_SERVER", proxy.Path().toLocal8Bit());
-    const auto realServerAtEnd = qScopeGuard([] { qputenv("CUPS_SERVER", realServer.toLocal8Bit()); });
     const qsizetype activeBefore = Jobs("not-completed");
-    auto harness = std::make_unique<Form1Harness>();
-    harness->Calculate(0, "1000", "100");
-    harness->Click("Command2");
-    QTRY_VERIFY_WITH_TIMEOUT(proxy.Reached(), answerMilliseconds);
+    ProxiedForm print(IPP_OP_CREATE_JOB, AnswerHolder::Treat::HoldAnswer, PatienceOf::Window);
+    print.harness->Click("Command2");
+    QTRY_VERIFY_WITH_TIMEOUT(print.proxy.Reached(), answerMilliseconds);
     QElapsedTimer closing;
     closing.start();
-    harness.reset(); // the proxy, on this same thread, passes nothing meanwhile: the server is silent
+    print.harness.reset(); // the proxy, on this same thread, passes nothing meanwhile: the server is silent
     using namespace zimbro::print_timings;
     QVERIFY(closing.elapsed() < (CancelLimit + 2 * LookInterval + std::chrono::seconds(1)).count());
-    proxy.Release();
+    print.proxy.Release();
     // The job was asked for but never sent its page: nothing of it prints. The empty job the server
     // may hold until it drops it is taken away here, since no cancel could reach the server.
     QTest::qWait(1000);
-    QVERIFY(!proxy.Saw(IPP_OP_SEND_DOCUMENT));
+    QVERIFY(!print.proxy.Saw(IPP_OP_SEND_DOCUMENT));
     QVERIFY(!QFile::exists(pdfPath));
     Run("cancel", {"-a", queue});
     QCOMPARE(Jobs("not-completed"), activeBefore);
@@ -381,11 +403,8 @@ void CupsPrintTest::promisesKeptInTime()
     QFETCH(QString, text);
     using namespace zimbro::print_timings;
     const qsizetype activeBefore = Jobs("not-completed");
-    AnswerHolder proxy(realServer, operation, treat);
-    qputenv("CUPS_SERVER", proxy.Path().toLocal8Bit());
-    const auto realServerAtEnd = qScopeGuard([] { qputenv("CUPS_SERVER", realServer.toLocal8Bit()); });
-    auto harness = std::make_unique<Form1Harness>();
-    harness->Calculate(0, "1000", "100");
+    ProxiedForm print(operation, treat, PatienceOf::Window);
+    std::unique_ptr<Form1Harness>& harness = print.harness;
     QElapsedTimer clock;
     clock.start();
     harness->Click("Command2");
@@ -405,7 +424,7 @@ void CupsPrintTest::promisesKeptInTime()
         if (!text.isEmpty())
             QCOMPARE(harness->messages[0].text, text);
     }
-    proxy.Release();
+    print.proxy.Release();
     harness.reset();
     QTRY_COMPARE_WITH_TIMEOUT(Jobs("not-completed"), activeBefore, answerMilliseconds);
 }
@@ -417,25 +436,19 @@ void CupsPrintTest::jobNumberedAfterTheGiveUpIsCancelled()
     QFile::remove(pdfPath);
     const qsizetype activeBefore = Jobs("not-completed");
     const qsizetype completedBefore = Jobs("completed");
-    AnswerHolder proxy(realServer, IPP_OP_CREATE_JOB, AnswerHolder::Treat::HoldRequest);
-    qputenv("CUPS_SERVER", proxy.Path().toLocal8Bit());
-    const auto realServerAtEnd = qScopeGuard([] { qputenv("CUPS_SERVER", realServer.toLocal8Bit()); });
-    zimbro::Form1Services services;
-    const auto patience = std::make_shared<TestCountdown>();
-    services.printPatience = patience;
-    Form1Harness harness(services);
-    harness.Calculate(0, "1000", "100");
+    ProxiedForm print(IPP_OP_CREATE_JOB, AnswerHolder::Treat::HoldRequest);
+    Form1Harness& harness = *print.harness;
     harness.Click("Command2");
-    QTRY_VERIFY_WITH_TIMEOUT(proxy.Reached(), answerMilliseconds);
-    patience->Expire();
+    QTRY_VERIFY_WITH_TIMEOUT(print.proxy.Reached(), answerMilliseconds);
+    print.patience->Expire();
     QTRY_COMPARE_WITH_TIMEOUT(harness.messages.size(), 1u, answerMilliseconds);
     QCOMPARE(harness.messages[0].text, notPrinted + "сервер печати не отвечает.");
     QTest::qWait(3000); // the job is looked for meanwhile, and is not there yet
-    proxy.Release();
+    print.proxy.Release();
     // The server makes the job it was asked for, and the program, still running, cancels it.
     QTRY_VERIFY_WITH_TIMEOUT(Jobs("completed") == completedBefore + 1, answerMilliseconds);
     QCOMPARE(Jobs("not-completed"), activeBefore);
-    QVERIFY(!proxy.Saw(IPP_OP_SEND_DOCUMENT));
+    QVERIFY(!print.proxy.Saw(IPP_OP_SEND_DOCUMENT));
     QVERIFY(!QFile::exists(pdfPath));
 }
 
@@ -445,28 +458,22 @@ void CupsPrintTest::cancelAnsweredBusyKeepsToItsLimit()
 {
     QFile::remove(pdfPath);
     const qsizetype activeBefore = Jobs("not-completed");
-    AnswerHolder proxy(realServer, IPP_OP_SEND_DOCUMENT, AnswerHolder::Treat::HoldRequest);
-    proxy.AnswerBusyToo(IPP_OP_CANCEL_JOB);
-    qputenv("CUPS_SERVER", proxy.Path().toLocal8Bit());
-    const auto realServerAtEnd = qScopeGuard([] { qputenv("CUPS_SERVER", realServer.toLocal8Bit()); });
-    zimbro::Form1Services services;
-    const auto patience = std::make_shared<TestCountdown>();
-    services.printPatience = patience;
-    Form1Harness harness(services);
-    harness.Calculate(0, "1000", "100");
+    ProxiedForm print(IPP_OP_SEND_DOCUMENT, AnswerHolder::Treat::HoldRequest);
+    print.proxy.AnswerBusyToo(IPP_OP_CANCEL_JOB);
+    Form1Harness& harness = *print.harness;
     harness.Click("Command2");
-    QTRY_VERIFY_WITH_TIMEOUT(proxy.Reached(), answerMilliseconds);
+    QTRY_VERIFY_WITH_TIMEOUT(print.proxy.Reached(), answerMilliseconds);
     QElapsedTimer clock;
     clock.start();
-    patience->Expire();
+    print.patience->Expire();
     QTRY_COMPARE_WITH_TIMEOUT(harness.messages.size(), 1u, answerMilliseconds);
     const qint64 answered = clock.elapsed();
     qInfo("cancel answered busy: the message %lld ms after the give-up", answered);
     using namespace zimbro::print_timings;
     QVERIFY(answered < (CancelLimit + std::chrono::seconds(1)).count());
     QCOMPARE(harness.messages[0].text, notPrinted + "сервер печати не отвечает.");
-    QVERIFY(proxy.Saw(IPP_OP_CANCEL_JOB));
-    proxy.Release();
+    QVERIFY(print.proxy.Saw(IPP_OP_CANCEL_JOB));
+    print.proxy.Release();
     QTRY_COMPARE_WITH_TIMEOUT(Jobs("not-completed"), activeBefore, answerMilliseconds);
     QVERIFY(!QFile::exists(pdfPath));
 }
@@ -476,21 +483,15 @@ void CupsPrintTest::cancelAnsweredBusyKeepsToItsLimit()
 void CupsPrintTest::onlyItsOwnJobIsCancelled()
 {
     const qsizetype activeBefore = Jobs("not-completed");
-    AnswerHolder proxy(realServer, IPP_OP_CREATE_JOB, AnswerHolder::Treat::HoldAnswer);
-    qputenv("CUPS_SERVER", proxy.Path().toLocal8Bit());
-    const auto realServerAtEnd = qScopeGuard([] { qputenv("CUPS_SERVER", realServer.toLocal8Bit()); });
     const auto othersAtEnd = qScopeGuard([this] { Run("cancel", {"-a", queue}); });
-    zimbro::Form1Services services;
-    const auto patience = std::make_shared<TestCountdown>();
-    services.printPatience = patience;
-    Form1Harness harness(services);
-    harness.Calculate(0, "1000", "100");
+    ProxiedForm print(IPP_OP_CREATE_JOB, AnswerHolder::Treat::HoldAnswer);
+    Form1Harness& harness = *print.harness;
     harness.Click("Command2");
-    QTRY_VERIFY_WITH_TIMEOUT(proxy.Reached(), answerMilliseconds);
+    QTRY_VERIFY_WITH_TIMEOUT(print.proxy.Reached(), answerMilliseconds);
     QTRY_COMPARE_WITH_TIMEOUT(Jobs("not-completed"), activeBefore + 1, answerMilliseconds);
     const QString others = Run("lp", {"-d", queue, "-t", "Параметры арки", "-H", "hold", "/etc/hostname"});
     QCOMPARE(Jobs("not-completed"), activeBefore + 2);
-    patience->Expire();
+    print.patience->Expire();
     QTRY_COMPARE_WITH_TIMEOUT(harness.messages.size(), 1u, answerMilliseconds);
     QCOMPARE(harness.messages[0].text, notPrinted + "сервер печати не отвечает.");
     const QString left = Run("lpstat", {"-o"});
