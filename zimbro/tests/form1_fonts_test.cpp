@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <QStyleFactory>
 
+#include <memory>
+
 // The form is laid out for Arial 8 pt: in a wider font its captions are cut short, the note on the
 // allowance loses its last word. Where a system has no Arial, the font standing in for it must have
 // Arial's metrics (Liberation Sans, which fontconfig maps on Linux and the font substitutes on Windows).
@@ -54,10 +56,12 @@ void Form1FontsTest::everyModeShows()
 {
     QFETCH(QString, style);
     QFETCH(qreal, fontScale);
+    // A widget does not own its style, which must outlive it.
+    const std::unique_ptr<QStyle> listStyle(style.isEmpty() ? nullptr : QStyleFactory::create(style));
     Form1Harness harness;
     auto* list = harness.Find<QListWidget>("List1");
-    if (!style.isEmpty())
-        list->setStyle(QStyleFactory::create(style));
+    if (listStyle)
+        list->setStyle(listStyle.get());
     QFont font = list->font();
     font.setPointSizeF(font.pointSizeF() * fontScale);
     list->setFont(font);
