@@ -92,7 +92,7 @@ void SteppedJob::CancelLeftBehind(const KeepGoing& programRuns)
         const Clock::time_point deadline = Clock::now() + print_timings::CancelLimit;
         if (CancelWhatWasSent(stage, [&] { return programRuns() && Clock::now() < deadline; }) != Cancel::Unknown)
             leftBehind = false;
-        for (auto waited = pause * 0; leftBehind && waited < pause && programRuns();
+        for (decltype(pause) waited{}; leftBehind && waited < pause && programRuns();
              waited += print_timings::LookInterval)
             std::this_thread::sleep_for(print_timings::LookInterval);
     }

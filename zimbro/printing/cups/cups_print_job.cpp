@@ -299,11 +299,9 @@ Cancel CupsPrintJob::CancelWhatWasSent(Stage /*reached*/, const KeepGoing& keepG
         return Cancel::Unknown;
     Cancel cancel = Cancel::Unknown;
     const std::optional<int> id = jobId != 0 ? jobId : FindOurJob(connection, keepGoing);
-    // A request for the job may still be on its way to the server, which may number it later: no answer
-    // of no such job is the last word, and the job is looked for again while the program runs.
-    if (id == 0)
-        cancel = Cancel::Unknown;
-    else if (id) {
+    // A request for the job may still be on its way to the server, which may number it later: no job
+    // found is no last word, and the job is looked for again while the program runs.
+    if (id && *id != 0) {
         ipp_t* answer = Ask(
             connection,
             [this, id] {

@@ -262,7 +262,8 @@ PrintAnswer SpoolerTalk::Failure(DWORD error) const
     return {PrintFault::JobRefused, SystemMessage(error)};
 }
 
-// What the spooler says of the default printer now; nothing once the job is given up.
+// What the spooler says of the default printer now; once the job is given up, only that the server was
+// not waited for.
 PrintFault SpoolerTalk::LookAgain() const
 {
     if (IsAbandoned())
