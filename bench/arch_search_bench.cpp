@@ -32,7 +32,7 @@ void Request(benchmark::State& loop, TArchParam first, double firstValue, TArchP
     bool calculated = false;
     const MessageReporter report = [](const std::string&) {};
     for (auto _ : loop) {
-        const bool solved = CalculateFromPair(state, saved, calculated, first, firstValue, second, secondValue, report);
+        bool solved = CalculateFromPair(state, saved, calculated, first, firstValue, second, secondValue, report);
         benchmark::DoNotOptimize(solved);
         benchmark::DoNotOptimize(state);
     }
