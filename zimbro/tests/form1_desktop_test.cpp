@@ -42,6 +42,18 @@ bool EveryLineCrosses(const QImage& shot, QRect strip, Qt::Orientation along, in
     return true;
 }
 
+// What a label on this screen hands back for the picture file shown at the given device pixel ratio. From
+// Qt 6.11 on a label's pixmap comes back drawn again at the screen's own ratio, so the picture that the form
+// chose is told by what a label given that picture hands back, not by the file's pixels.
+QPixmap AsShownByLabel(const QString& file, qreal ratio)
+{
+    QPixmap picture(file);
+    picture.setDevicePixelRatio(ratio);
+    QLabel label;
+    label.setPixmap(picture);
+    return label.pixmap();
+}
+
 } // namespace
 
 // What a desktop user expects of the window whatever the program computes:
@@ -210,8 +222,10 @@ void Form1DesktopTest::sharpPictures()
 
     harness.Click("Command3");
     const QPixmap shown = harness.Find<QLabel>("Picture1")->pixmap();
-    QCOMPARE(Comparable(shown.toImage()), Comparable(QImage(expected)));
-    QCOMPARE(shown.devicePixelRatio(), expected.contains("sharp") || expected.contains("@2x") ? 2.0 : 1.0);
+    const QPixmap reference =
+        AsShownByLabel(expected, expected.contains("sharp") || expected.contains("@2x") ? 2.0 : 1.0);
+    QCOMPARE(Comparable(shown.toImage()), Comparable(reference.toImage()));
+    QCOMPARE(shown.devicePixelRatio(), reference.devicePixelRatio());
     QVERIFY(harness.messages.empty());
 }
 
@@ -220,10 +234,12 @@ void Form1DesktopTest::startPicture()
     Form1Harness harness;
     const bool sharpScreen = harness.form.devicePixelRatioF() > 1;
     const QPixmap shown = harness.Find<QLabel>("Picture1")->pixmap();
-    const QString expected = shippedPictures + (sharpScreen ? "/picture@2x.gif" : "/picture.gif");
-    QCOMPARE(Comparable(shown.toImage()), Comparable(QImage(expected)));
-    QCOMPARE(shown.devicePixelRatio(), sharpScreen ? 2.0 : 1.0);
-    QCOMPARE(shown.deviceIndependentSize(), QSizeF(269, 429));
+    const QPixmap reference =
+        AsShownByLabel(shippedPictures + (sharpScreen ? "/picture@2x.gif" : "/picture.gif"), sharpScreen ? 2.0 : 1.0);
+    QCOMPARE(Comparable(shown.toImage()), Comparable(reference.toImage()));
+    QCOMPARE(shown.devicePixelRatio(), reference.devicePixelRatio());
+    // Drawn again at the screen's ratio the size is that ratio's nearest.
+    QCOMPARE(shown.deviceIndependentSize().toSize(), QSize(269, 429));
 }
 
 void Form1DesktopTest::accessibleNames_data()
@@ -372,9 +388,13 @@ void Form1DesktopTest::windowSpeaksAsWindow()
 void Form1DesktopTest::framesWhole_data()
 {
     QTest::addColumn<QString>("control");
-    for (const char* control :
-        {"List1", "Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Command1", "Command2", "Command3"})
-        QTest::newRow(control) << control;
+    QTest::addColumn<int>("inward"); // device pixels inside the outermost unit where the outline may stand
+    for (const char* control : {"List1", "Text1", "Text2", "Text3", "Text4", "Text5", "Text6"})
+        QTest::newRow(control) << control << 0;
+    // The buttons' outline is the style's own, which Qt 6.11 places by its own rounding one device pixel
+    // inside at some scales; what matters is that nothing covers it.
+    for (const char* control : {"Command1", "Command2", "Command3"})
+        QTest::newRow(control) << control << 1;
 }
 
 // The four sides of a control's outline show along their whole length, each within the device pixels of the
@@ -383,6 +403,7 @@ void Form1DesktopTest::framesWhole_data()
 void Form1DesktopTest::framesWhole()
 {
     QFETCH(QString, control);
+    QFETCH(int, inward);
     Form1Harness harness;
     const QRect place = harness.Find(qPrintable(control))->geometry();
     const QImage shot = Comparable(harness.form.grab().toImage());
@@ -393,12 +414,12 @@ void Form1DesktopTest::framesWhole()
     const int length = place.width() - 2 * corner, height = place.height() - 2 * corner;
     const QRect top(place.left() + corner, place.top(), length, 1);
     const QRect left(place.left(), place.top() + corner, 1, height);
-    QVERIFY(EveryLineCrosses(shot, DevicePixels(top, ratio), Qt::Horizontal, outlineAtMost));
-    QVERIFY(EveryLineCrosses(shot, DevicePixels(top.translated(0, place.height() - 1), ratio), Qt::Horizontal,
-        outlineAtMost));
-    QVERIFY(EveryLineCrosses(shot, DevicePixels(left, ratio), Qt::Vertical, outlineAtMost));
-    QVERIFY(EveryLineCrosses(shot, DevicePixels(left.translated(place.width() - 1, 0), ratio), Qt::Vertical,
-        outlineAtMost));
+    const QRect bottom = top.translated(0, place.height() - 1), right = left.translated(place.width() - 1, 0);
+    QVERIFY(EveryLineCrosses(shot, DevicePixels(top, ratio).adjusted(0, 0, 0, inward), Qt::Horizontal, outlineAtMost));
+    QVERIFY(
+        EveryLineCrosses(shot, DevicePixels(bottom, ratio).adjusted(0, -inward, 0, 0), Qt::Horizontal, outlineAtMost));
+    QVERIFY(EveryLineCrosses(shot, DevicePixels(left, ratio).adjusted(0, 0, inward, 0), Qt::Vertical, outlineAtMost));
+    QVERIFY(EveryLineCrosses(shot, DevicePixels(right, ratio).adjusted(-inward, 0, 0, 0), Qt::Vertical, outlineAtMost));
 }
 
 QTEST_MAIN(Form1DesktopTest)
