@@ -358,10 +358,10 @@ void SolveRadiusAngle(ArchState& state, bool& calculated, const MessageReporter&
     Commit(state, solved, stored, calculated, report);
 }
 
-double ArchState::*FieldOf(TArchParam kind)
+ArchField FieldOf(TArchParam kind)
 {
-    constexpr double ArchState::*Fields[] = {&ArchState::Span, &ArchState::Height, &ArchState::ArcLength,
-        &ArchState::BendRadius, &ArchState::TangentAngle};
+    constexpr ArchField Fields[] = {&ArchState::Span, &ArchState::Height, &ArchState::ArcLength, &ArchState::BendRadius,
+        &ArchState::TangentAngle};
     return Fields[kind];
 }
 

@@ -31,10 +31,13 @@ struct ArchState {
     friend bool operator==(const ArchState&, const ArchState&) = default;
 };
 
+// One of the five quantities of ArchState.
+using ArchField = double ArchState::*;
+
 // The field that holds a kind's value: a length in cm, or the tangent angle
 // (in degrees while an entered angle waits for its solver, else in radians).
 // `kind` is one of the five.
-double ArchState::*FieldOf(TArchParam kind);
+ArchField FieldOf(TArchParam kind);
 
 // Shows one message (UTF-8) and returns once the user has dismissed it.
 using MessageReporter = std::function<void(const std::string& text)>;

@@ -147,7 +147,7 @@ TEST(ArchSolver, KeepsTheLastBitsOfItsFormulas)
         double firstValue;
         TArchParam second;
         double secondValue;
-        double ArchState::*field;
+        ArchField field;
         double expected;
     };
     const ExactCase cases[] = {
@@ -180,7 +180,7 @@ void ExpectTwelveDigits(double actual, double expected, const char* name)
 struct ExactFigures {
     double angle;
     double radius;
-    double ArchState::*third;
+    ArchField third;
     double thirdValue;
 };
 

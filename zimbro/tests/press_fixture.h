@@ -61,9 +61,10 @@ protected:
         form.Text1 = text1;
         form.Text2 = text2;
         messages.clear();
-        return zimbro::RunPress(form, values, [this](const std::string& text, const std::string& title) {
+        const auto record = [this](const std::string& text, const std::string& title) {
             messages.push_back({text, title});
-        });
+        };
+        return zimbro::RunPress(form, values, record);
     }
 
     Boxes Shown() const { return {form.Text3, form.Text4, form.Text5, form.Text6}; }
