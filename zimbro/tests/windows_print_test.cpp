@@ -2,7 +2,8 @@
 #include "printer_layer.h"
 #include "report.h"
 #include "default_printer.h"
-#include "windows_print_job.h"
+#include "gdi_page.h"
+#include "spooler_faults.h"
 
 #include <QElapsedTimer>
 #include <QFile>
