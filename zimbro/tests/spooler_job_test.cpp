@@ -34,7 +34,7 @@ namespace codes = zimbro::spooler_codes;
 constexpr auto cancelLimit = 5000ms;
 constexpr auto cancelLimitAndALook = 5250ms;
 // What a thread switch may add to a bound on a loaded machine or under wine.
-constexpr auto slack = 400ms;
+constexpr auto slack = 200ms;
 
 // The spooler's calls that reach the spooler or the printer; the closing of handles is left out.
 enum class Call { DefaultPrinterName, OpenPrinter, GetPrinter, CreateDC, StartDoc, StartPage, EndPage, EndDoc,
@@ -165,7 +165,7 @@ public:
 
 private:
     // A blocked call waits no longer than this, so that a test that goes wrong ends in seconds.
-    static constexpr auto blockedAtMost = 20s;
+    static constexpr auto blockedAtMost = 10s;
 
     Reply Make(Call call)
     {
