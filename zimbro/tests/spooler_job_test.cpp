@@ -37,8 +37,18 @@ constexpr auto cancelLimitAndALook = 5250ms;
 constexpr auto slack = 200ms;
 
 // The spooler's calls that reach the spooler or the printer; the closing of handles is left out.
-enum class Call { DefaultPrinterName, OpenPrinter, GetPrinter, CreateDC, StartDoc, StartPage, EndPage, EndDoc,
-    AbortDoc, DeleteJob };
+enum class Call {
+    DefaultPrinterName,
+    OpenPrinter,
+    GetPrinter,
+    CreateDC,
+    StartDoc,
+    StartPage,
+    EndPage,
+    EndDoc,
+    AbortDoc,
+    DeleteJob
+};
 
 const char* Name(Call call)
 {
@@ -111,8 +121,8 @@ public:
         return sent;
     }
 
-    std::wstring title;              // what StartDoc was given
-    std::wstring openedName;         // what OpenPrinter was given first
+    std::wstring title;               // what StartDoc was given
+    std::wstring openedName;          // what OpenPrinter was given first
     const void* dcSettings = nullptr; // the settings CreateDC was given
     const void* readSettings = nullptr;
 
@@ -349,27 +359,26 @@ const Reply general{false, codes::InvalidHandle}; // wine's refusal of a rejecti
 const Reply paused{false, 0, codes::Paused};
 
 INSTANTIATE_TEST_SUITE_P(EachCall, SpoolerFailureTest,
-    ::testing::Values(FailureCase{"noDefaultPrinter", Call::DefaultPrinterName, {false, 1}, {},
-                          PrintFault::NoDefaultPrinter, {}},
+    ::testing::Values(
+        FailureCase{"noDefaultPrinter", Call::DefaultPrinterName, {false, 1}, {}, PrintFault::NoDefaultPrinter, {}},
         FailureCase{"openPrinterSpoolerNotRunning", Call::OpenPrinter, {false, codes::ServerUnavailable}, {},
             PrintFault::ServerUnreachable, {}},
         FailureCase{"openPrinterPrinterDeleted", Call::OpenPrinter, {false, codes::PrinterDeleted}, {},
             PrintFault::NoDefaultPrinter, {}},
         FailureCase{"getPrinterPaused", Call::GetPrinter, paused, {}, PrintFault::PrinterStopped, {}},
-        FailureCase{"getPrinterRefusedInGeneralWords", Call::GetPrinter, general, {general},
-            PrintFault::JobRefused, lookAgain},
+        FailureCase{"getPrinterRefusedInGeneralWords", Call::GetPrinter, general, {general}, PrintFault::JobRefused,
+            lookAgain},
         FailureCase{"createDcRefused", Call::CreateDC, general, {{}}, PrintFault::JobRefused, lookAgain},
-        FailureCase{"startDocNotReady", Call::StartDoc, {false, codes::NotReady}, {}, PrintFault::PrinterOffline,
-            {}},
+        FailureCase{"startDocNotReady", Call::StartDoc, {false, codes::NotReady}, {}, PrintFault::PrinterOffline, {}},
         FailureCase{"startPageRefusedThePrinterSeenPaused", Call::StartPage, general, {paused},
             PrintFault::PrinterStopped, Joined(lookAgain, {Call::AbortDoc})},
         FailureCase{"pageNotPainted", Call::StartPage, {}, {}, PrintFault::PageFailed, {Call::AbortDoc}, false},
-        FailureCase{"endPageOutOfPaper", Call::EndPage, {false, codes::OutOfPaper}, {},
-            PrintFault::PrinterInError, {Call::AbortDoc}},
+        FailureCase{"endPageOutOfPaper", Call::EndPage, {false, codes::OutOfPaper}, {}, PrintFault::PrinterInError,
+            {Call::AbortDoc}},
         FailureCase{"endDocRefusedInGeneralWords", Call::EndDoc, general, {{}}, PrintFault::JobRefused,
             Joined(lookAgain, {Call::DeleteJob})},
-        FailureCase{"endDocQueueFull", Call::EndDoc, {false, codes::PrintQueueFull}, {},
-            PrintFault::PrinterRejecting, {Call::DeleteJob}}),
+        FailureCase{"endDocQueueFull", Call::EndDoc, {false, codes::PrintQueueFull}, {}, PrintFault::PrinterRejecting,
+            {Call::DeleteJob}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // The job given up while a call blocks. Let go within the cancel limit, the call's answer is taken at
@@ -429,10 +438,9 @@ INSTANTIATE_TEST_SUITE_P(EachStage, SpoolerGiveUpTest,
         GiveUpCase{"getPrinter", Call::GetPrinter, 0, true, 0, PrintFault::ServerSilent, {}},
         GiveUpCase{"createDc", Call::CreateDC, 0, true, 0, PrintFault::ServerSilent, {}},
         GiveUpCase{"startDoc", Call::StartDoc, 0, true, 0, PrintFault::ServerSilent, {Call::AbortDoc}},
-        GiveUpCase{"startDocNeverInTime", Call::StartDoc, 0, false, 0, PrintFault::ServerSilent,
-            {Call::AbortDoc}},
-        GiveUpCase{"startDocRefusedAfterward", Call::StartDoc, codes::InvalidHandle, true, 0,
-            PrintFault::ServerSilent, {}},
+        GiveUpCase{"startDocNeverInTime", Call::StartDoc, 0, false, 0, PrintFault::ServerSilent, {Call::AbortDoc}},
+        GiveUpCase{"startDocRefusedAfterward", Call::StartDoc, codes::InvalidHandle, true, 0, PrintFault::ServerSilent,
+            {}},
         GiveUpCase{"startPage", Call::StartPage, 0, true, 0, PrintFault::ServerSilent, {Call::AbortDoc}},
         GiveUpCase{"startPageRefusedAfterward", Call::StartPage, codes::InvalidHandle, true, 0,
             PrintFault::ServerSilent, {Call::AbortDoc}},

@@ -253,8 +253,8 @@ void WindowsPrintTest::reportThroughTheSpooler()
         const qint64 windowClosed = clock.elapsed() - closedAt;
         window.reset();
         const qint64 gone = clock.elapsed() - closedAt - windowClosed;
-        qInfo("closed at %lld ms, the window shut %lld ms later, the program's print gone %lld ms after that",
-            closedAt, windowClosed, gone);
+        qInfo("closed at %lld ms, the window shut %lld ms later, the program's print gone %lld ms after that", closedAt,
+            windowClosed, gone);
         QVERIFY2(gone <= goneWithin, "the window took longer than the cancel limit and a look to go");
         return;
     }

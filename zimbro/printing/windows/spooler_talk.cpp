@@ -24,8 +24,9 @@ SpoolerTalk::~SpoolerTalk()
 
 std::vector<SteppedJob::Step> SpoolerTalk::Steps(const PaintReport& paintReport)
 {
-    return {{Stage::Nothing, [this] { return FindPrinter(); }}, {Stage::Nothing, [this] { return OpenPrinterHandle(); }},
-        {Stage::Nothing, [this] { return ReadState(); }}, {Stage::Nothing, [this] { return OpenDeviceContext(); }},
+    return {{Stage::Nothing, [this] { return FindPrinter(); }},
+        {Stage::Nothing, [this] { return OpenPrinterHandle(); }}, {Stage::Nothing, [this] { return ReadState(); }},
+        {Stage::Nothing, [this] { return OpenDeviceContext(); }},
         {Stage::Requested, [this] { return StartDocument(); }}, {Stage::Numbered, [this] { return StartPage(); }},
         {Stage::Numbered, [this, &paintReport] { return PaintPage(paintReport); }},
         {Stage::Numbered, [this] { return EndPage(); }}, {Stage::Delivered, [this] { return EndDocument(); }}};

@@ -20,16 +20,15 @@ static_assert(codes::AccessDenied == ERROR_ACCESS_DENIED && codes::InvalidHandle
               codes::ServerUnavailable == RPC_S_SERVER_UNAVAILABLE && codes::CallFailed == RPC_S_CALL_FAILED &&
               codes::InvalidPrinterName == ERROR_INVALID_PRINTER_NAME &&
               codes::PrinterDeleted == ERROR_PRINTER_DELETED && codes::PrinterNotFound == ERROR_PRINTER_NOT_FOUND);
-static_assert(codes::Paused == PRINTER_STATUS_PAUSED && codes::Error == PRINTER_STATUS_ERROR &&
-              codes::PendingDeletion == PRINTER_STATUS_PENDING_DELETION && codes::PaperJam == PRINTER_STATUS_PAPER_JAM &&
-              codes::PaperOut == PRINTER_STATUS_PAPER_OUT && codes::PaperProblem == PRINTER_STATUS_PAPER_PROBLEM &&
-              codes::Offline == PRINTER_STATUS_OFFLINE && codes::OutputBinFull == PRINTER_STATUS_OUTPUT_BIN_FULL &&
-              codes::NotAvailable == PRINTER_STATUS_NOT_AVAILABLE && codes::NoToner == PRINTER_STATUS_NO_TONER &&
-              codes::PagePunt == PRINTER_STATUS_PAGE_PUNT &&
-              codes::UserIntervention == PRINTER_STATUS_USER_INTERVENTION &&
-              codes::OutOfMemory == PRINTER_STATUS_OUT_OF_MEMORY && codes::DoorOpen == PRINTER_STATUS_DOOR_OPEN &&
-              codes::ServerUnknown == PRINTER_STATUS_SERVER_UNKNOWN &&
-              codes::WorkOffline == PRINTER_ATTRIBUTE_WORK_OFFLINE);
+static_assert(
+    codes::Paused == PRINTER_STATUS_PAUSED && codes::Error == PRINTER_STATUS_ERROR &&
+    codes::PendingDeletion == PRINTER_STATUS_PENDING_DELETION && codes::PaperJam == PRINTER_STATUS_PAPER_JAM &&
+    codes::PaperOut == PRINTER_STATUS_PAPER_OUT && codes::PaperProblem == PRINTER_STATUS_PAPER_PROBLEM &&
+    codes::Offline == PRINTER_STATUS_OFFLINE && codes::OutputBinFull == PRINTER_STATUS_OUTPUT_BIN_FULL &&
+    codes::NotAvailable == PRINTER_STATUS_NOT_AVAILABLE && codes::NoToner == PRINTER_STATUS_NO_TONER &&
+    codes::PagePunt == PRINTER_STATUS_PAGE_PUNT && codes::UserIntervention == PRINTER_STATUS_USER_INTERVENTION &&
+    codes::OutOfMemory == PRINTER_STATUS_OUT_OF_MEMORY && codes::DoorOpen == PRINTER_STATUS_DOOR_OPEN &&
+    codes::ServerUnknown == PRINTER_STATUS_SERVER_UNKNOWN && codes::WorkOffline == PRINTER_ATTRIBUTE_WORK_OFFLINE);
 
 HDC Dc(Spooler::Handle dc)
 {
@@ -94,9 +93,9 @@ public:
     {
         for (const DWORD language : {DWORD{MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT)}, DWORD{0}}) {
             wchar_t* text = nullptr;
-            const DWORD length = FormatMessageW(
-                FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                error, language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+            const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                                    FORMAT_MESSAGE_IGNORE_INSERTS,
+                nullptr, error, language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
             QString message = QString::fromWCharArray(text, static_cast<qsizetype>(length)).trimmed();
             LocalFree(text);
             if (!message.isEmpty())
