@@ -1,42 +1,16 @@
 #pragma once
 
 #include "print_job.h"
-
-#include <QPaintDevice>
+#include "spooler.h"
 
 #include <memory>
 
-#include <windows.h>
-
 namespace zimbro {
 
-// What a printer's status and attributes, as the spooler keeps them, say against printing now;
-// None when they say nothing against it.
-PrintFault PrinterStateFault(DWORD status, DWORD attributes);
-
-// The cause a Windows error of the spooler or of a printer's device context names, as the CUPS back end
-// names it; JobRefused where it names none of them, with Windows' own words beside it.
-PrintFault SpoolerErrorFault(DWORD error);
-
-// A page of a GDI device context in the device's own units, from the top-left corner of its
-// printable area. Text goes to the device as text, in the font the painter names at its size in
-// points, so that the printer's driver lays it out and whoever reads the spooled page finds the
-// words. The report writes text only: anything else fails the page rather than vanish from it.
-class GdiPage final : public QPaintDevice {
-public:
-    explicit GdiPage(HDC dc);
-    ~GdiPage() override;
-    GdiPage(const GdiPage&) = delete;
-    GdiPage& operator=(const GdiPage&) = delete;
-
-    QPaintEngine* paintEngine() const override;
-
-protected:
-    int metric(PaintDeviceMetric metric) const override;
-
-private:
-    HDC dc;
-    std::unique_ptr<QPaintEngine> engine;
-};
+// A job for the spooler's default printer, listed under documentName. No spooler call can be stopped:
+// the job talks to the spooler on a thread of its own, on which the page is painted too, and answers at
+// the cancel limit after a give-up even while a call has not come back; such a thread goes on alone, sends
+// only the cancel once its call returns, and paints nothing more.
+std::shared_ptr<PrintJob> OpenSpoolerJob(const QString& documentName, std::shared_ptr<Spooler> spooler);
 
 } // namespace zimbro
