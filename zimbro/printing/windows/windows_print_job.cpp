@@ -49,7 +49,8 @@ public:
         });
         std::unique_lock lock(state->mutex);
         state->changed.wait(lock, [this] { return state->answer || state->givenUp; });
-        if (state->changed.wait_until(lock, state->giveUpEnds, [this] { return state->answer.has_value(); }))
+        state->changed.wait_until(lock, state->giveUpEnds, [this] { return state->answer.has_value(); });
+        if (state->answer)
             return *state->answer;
         return talk->Overdue();
     }
