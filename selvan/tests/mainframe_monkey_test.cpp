@@ -47,8 +47,8 @@ const QStringList KindInitials{"п", "в", "д", "р", "у"};
 // only when written as zero.
 bool Converts(const QString& text, const QString& separator)
 {
-    const QRegularExpression number(QStringLiteral("^ *[+-]?([0-9]+(%1[0-9]*)?|%1[0-9]+)([eE][+-]?[0-9]+)? *$")
-                                        .arg(QRegularExpression::escape(separator)));
+    const QString pattern = QStringLiteral("^ *[+-]?([0-9]+(%1[0-9]*)?|%1[0-9]+)([eE][+-]?[0-9]+)? *$");
+    const QRegularExpression number(pattern.arg(QRegularExpression::escape(separator)));
     if (!number.match(text).hasMatch())
         return false;
     QString plain = text.trimmed().replace(separator, QStringLiteral("."));

@@ -231,8 +231,8 @@ private:
         for (const PrintedText& text : page.texts)
             lines << text.text;
         QVERIFY(lines.contains("Угол запила:      " + harness.Box("Text3")->text() + " градусов."));
-        QVERIFY(lines.contains(QStringLiteral("Длина дуги:       %1 мм.")
-                                   .arg(QString::fromStdString(zimbro::WholeNumberText(values.L.value_or(0))))));
+        const QString arcLength = QString::fromStdString(zimbro::WholeNumberText(values.L.value_or(0)));
+        QVERIFY(lines.contains(QStringLiteral("Длина дуги:       %1 мм.").arg(arcLength)));
         for (const QString& line : lines)
             QVERIFY2(!line.contains("nan") && !line.contains("inf"), qPrintable(line));
     }
