@@ -25,7 +25,7 @@ bool Told(const QAccessibleEvent& event)
         const auto* view = qobject_cast<const QAbstractItemView*>(event.object());
         if (view == nullptr || event.child() < 0 || view->window()->windowType() == Qt::Popup)
             return true;
-        return view->hasFocus() && toldFocused == view;
+        return toldFocused == view;
     }
     default: return true;
     }

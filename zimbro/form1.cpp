@@ -339,7 +339,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
 
-    int KeyAscii = TypedCharacter(*static_cast<QKeyEvent*>(event));
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    int KeyAscii = TypedCharacter(key);
     if (KeyAscii == 0)
         return false;
     if (watched == Text1)
@@ -348,7 +349,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         Text2KeyPress(KeyAscii);
     else
         KeyAscii = 0; // nothing typed enters a result box
-    return KeyAscii == 0;
+    return KeyAscii == 0 || TypeInto(*static_cast<QLineEdit*>(watched), key, KeyAscii);
 }
 
 void Form1::List1Click()

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 
 namespace zimbro {
 
@@ -26,6 +27,14 @@ int TypedCharacter(const QKeyEvent& event)
         return event.key() - Qt::Key_A + 1;
     const QString text = event.text();
     return text.isEmpty() ? 0 : text.at(0).unicode();
+}
+
+bool TypeInto(QLineEdit& box, const QKeyEvent& event, int KeyAscii)
+{
+    if (KeyAscii != backspaceCode || event.key() == Qt::Key_Backspace)
+        return false;
+    box.backspace();
+    return true;
 }
 
 // Enter and keypad Enter press a focused button as Space does, so that the key
