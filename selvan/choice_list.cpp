@@ -57,13 +57,14 @@ public:
             QAccessibleWidget::doAction(action);
     }
 
-    // The chosen item, read only, selected whole.
+    // The chosen item, read only, selected whole while the list has the focus: a reader that looks
+    // for selected text elsewhere (Orca's where-am-I in an entry) would read the lists' items.
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override
     {
         *startOffset = 0;
-        *endOffset = selectionIndex == 0 ? characterCount() : 0;
+        *endOffset = selectionIndex == 0 && selectionCount() == 1 ? characterCount() : 0;
     }
-    int selectionCount() const override { return Item().isEmpty() ? 0 : 1; }
+    int selectionCount() const override { return Item().isEmpty() || !List()->hasFocus() ? 0 : 1; }
     void addSelection(int /*startOffset*/, int /*endOffset*/) override {}
     void removeSelection(int /*selectionIndex*/) override {}
     void setSelection(int /*selectionIndex*/, int /*startOffset*/, int /*endOffset*/) override {}

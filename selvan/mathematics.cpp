@@ -5,6 +5,8 @@
 #include "canvas.h"
 #include "choice_list.h"
 #include "classic_font.h"
+#include "entry_accessibility.h"
+#include "focus_events.h"
 #include "label_caption.h"
 #include "number_text.h"
 
@@ -123,6 +125,8 @@ TMainFrame::TMainFrame(MessageReporter report, QWidget* parent)
                               Qt::WindowCloseButtonHint)
     , Report(std::move(report))
 {
+    InstallEntryAccessibility();
+    InstallFocusFirst();
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QLatin1String(ApplicationTitle));
     setWindowIcon(BuiltInIcon());
@@ -286,11 +290,14 @@ void TMainFrame::FormPaint()
         ClientArea->setAccessibleDescription(cpResult->text());
 }
 
+// A sighted user sees the entry go blank; a screen reader is told, with no message box.
 std::optional<double> TMainFrame::ReadEntry(QLineEdit& entry)
 {
     const std::optional<double> value = StrToFloat(entry.text().toStdString(), Separator());
-    if (!value)
+    if (!value) {
         entry.clear();
+        ResultAnnouncer->Announce(entry.accessibleName() + QStringLiteral(": не число, поле очищено"));
+    }
     return value;
 }
 

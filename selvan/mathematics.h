@@ -62,7 +62,7 @@ private:
     void Exit1Click();
     void AnnounceResult();
 
-    static std::optional<double> ReadEntry(QLineEdit& entry);
+    std::optional<double> ReadEntry(QLineEdit& entry);
     void ShowQuantity(const QComboBox& list, QLineEdit& entry) const;
 
     MessageReporter Report;

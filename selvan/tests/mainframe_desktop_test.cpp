@@ -300,10 +300,16 @@ void MainFrameDesktopTest::listsSpeakChosenItem()
     QAccessibleTextInterface* text = accessible->textInterface();
     QVERIFY(text);
     QCOMPARE(text->text(0, text->characterCount()), value);
+    h.Child<QComboBox>(qPrintable(list))->setFocus();
     int start = -1, end = -1;
     text->selection(0, &start, &end);
     QCOMPARE(text->selectionCount(), 1);
     QCOMPARE(std::pair(start, end), std::pair(0, int(value.size())));
+    // Unfocused, it has nothing selected, or Orca's where-am-I in an entry would read the lists' items.
+    h.Child<QLineEdit>("edParam1")->setFocus();
+    text->selection(0, &start, &end);
+    QCOMPARE(text->selectionCount(), 0);
+    QCOMPARE(std::pair(start, end), std::pair(0, 0));
     // The open list stays the list's child, as it is in Qt's own.
     QCOMPARE(accessible->childCount(), 1);
     QCOMPARE(accessible->child(0)->role(), QAccessible::List);
@@ -320,13 +326,18 @@ void MainFrameDesktopTest::resultSaidOnce_data()
     QTest::newRow("span beyond its limit, refused") << "1300"
                                                     << "400"
                                                     << "";
+    // The entry goes blank without a message; the reader is told.
     QTest::newRow("an entry that is no number") << "abc"
                                                 << "400"
-                                                << "";
+                                                << "пролет: не число, поле очищено";
+    QTest::newRow("the second entry left empty") << "600"
+                                                 << ""
+                                                 << "радиус изгиба: не число, поле очищено";
 }
 
 // What a calculation found is said by a notification that takes no focus: the first line and
-// the angle, as the result box shows them; a refusal has its message box and says nothing else.
+// the angle, as the result box shows them; a refusal has its message box and says nothing else, and an
+// entry emptied for what it held is said to be emptied.
 void MainFrameDesktopTest::resultSaidOnce()
 {
     QFETCH(QString, first);
@@ -341,7 +352,7 @@ void MainFrameDesktopTest::resultSaidOnce()
     h.Calculate(first, second);
     QCOMPARE(notification->text(QAccessible::Name), said);
     QCOMPARE(notification->valueInterface()->currentValue().toString(), said);
-    if (!said.isEmpty())
+    if (said.startsWith(QStringLiteral("длина дуги")))
         QVERIFY(h.Result().startsWith(said.section(QLatin1Char(','), 0, 0)));
     QCOMPARE(QApplication::focusWidget(), h.Child<QWidget>("btnCalculate"));
     QVERIFY(announcer->isHidden());
