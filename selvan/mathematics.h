@@ -79,6 +79,7 @@ private:
     QPushButton* btnCalculate = nullptr;
     QGroupBox* grResult = nullptr;
     QLabel* cpResult = nullptr;
+    QWidget* imgSketch = nullptr;
     QMenuBar* SimpleMainMenu = nullptr;
     QMenu* Selvan1 = nullptr;
     QAction* Exit1 = nullptr;

@@ -45,6 +45,8 @@ private slots:
     void resultSaidOnce();
     void aboutPictureName();
     void sketchDescription();
+    void resultReadLineByLine();
+    void aboutBoxReachable();
 
 private:
     QTranslator qtTexts;
@@ -365,21 +367,69 @@ void MainFrameDesktopTest::aboutPictureName()
     QCOMPARE(QAccessible::queryAccessibleInterface(picture)->text(QAccessible::Name), QStringLiteral("арочный навес"));
 }
 
-// The sketch says what the result box says, after a calculation and after a refusal alike.
+// The sketch is an image that the keys reach, described by the dimensions it draws, after a calculation
+// and after a refusal alike; the result box reads line by line.
 void MainFrameDesktopTest::sketchDescription()
 {
     selvan::MainFrameHarness h;
-    QAccessibleInterface* sketch = QAccessible::queryAccessibleInterface(h.ClientArea());
+    QAccessibleInterface* sketch = QAccessible::queryAccessibleInterface(h.Child<QWidget>("imgSketch"));
+    QCOMPARE(sketch->role(), QAccessible::Graphic);
+    QVERIFY(sketch->state().focusable);
     QCOMPARE(sketch->text(QAccessible::Name), QStringLiteral("эскиз арки"));
-    QCOMPARE(sketch->text(QAccessible::Description), QString::fromUtf8(selvan::DefaultResult));
+    QCOMPARE(sketch->text(QAccessible::Description),
+        QStringLiteral("пролет 500.00см, радиус изгиба 312.50см, высота 125.00см, длина дуги 579.56см, угол "
+                       "касательной 53.13"));
     h.Choose("cmbParam2", selvan::pkBendRadius);
     h.Calculate("600", "400");
-    QVERIFY(h.Result().contains("радиус изгиба = 400.00см"));
-    QCOMPARE(sketch->text(QAccessible::Description), h.Result());
+    const QString solved = QStringLiteral(
+        "пролет 600.00см, радиус изгиба 400.00см, высота 135.42см, длина дуги 678.45см, угол касательной 48.59");
+    QCOMPARE(sketch->text(QAccessible::Description), solved);
     h.Calculate("1300", "400");
     QCOMPARE(h.Messages.size(), 1u);
-    QVERIFY(h.Result().contains("радиус изгиба = 400.00см"));
-    QCOMPARE(sketch->text(QAccessible::Description), h.Result());
+    QCOMPARE(sketch->text(QAccessible::Description), solved);
+}
+
+void MainFrameDesktopTest::resultReadLineByLine()
+{
+    selvan::MainFrameHarness h;
+    h.Frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.Frame));
+    auto* result = h.Child<QLabel>("cpResult");
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(result);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("результат"));
+    QVERIFY(box->state().readOnly && box->state().multiLine && box->state().focusable);
+    QAccessibleTextInterface* text = box->textInterface();
+    QVERIFY(text);
+    h.Child<QWidget>("imgSketch")->setFocus();
+    QTest::keyClick(h.Child<QWidget>("imgSketch"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), result);
+    const auto lineAtCaret = [text] {
+        int start = 0, end = 0;
+        return text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed();
+    };
+    QCOMPARE(lineAtCaret(), QStringLiteral("длина дуги = 579.56см"));
+    QTest::keyClick(result, Qt::Key_Down);
+    QCOMPARE(lineAtCaret(), QStringLiteral("высота дуги = 125.00см"));
+    QTest::keyClick(result, Qt::Key_End);
+    QCOMPARE(lineAtCaret(), QStringLiteral("угол касательной = 53.13 гр."));
+    QTest::keyClick(result, Qt::Key_Down);
+    QCOMPARE(lineAtCaret(), QStringLiteral("угол касательной = 53.13 гр."));
+    QTest::keyClick(result, Qt::Key_Up);
+    QCOMPARE(lineAtCaret(), QStringLiteral("радиус изгиба = 312.50см"));
+    QTest::keyClick(result, Qt::Key_Home);
+    QCOMPARE(lineAtCaret(), QStringLiteral("длина дуги = 579.56см"));
+}
+
+// The About box, which has no button, has its picture and its texts as stops for the keys.
+void MainFrameDesktopTest::aboutBoxReachable()
+{
+    selvan::MainFrameHarness h;
+    auto* about = h.Frame.findChild<selvan::TAboutBox*>("AboutBox");
+    QStringList stops;
+    for (const char* name : {"archIMG", "lbAbout", "lbURL"})
+        if (about->findChild<QWidget*>(QLatin1String(name))->focusPolicy() & Qt::TabFocus)
+            stops << QLatin1String(name);
+    QCOMPARE(stops, QStringList({"archIMG", "lbAbout", "lbURL"}));
 }
 
 QTEST_MAIN(MainFrameDesktopTest)
