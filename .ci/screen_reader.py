@@ -107,11 +107,12 @@ def type_text(text):
 
 
 class Step:
-    """Keys as a user presses them, in order ("text:..." types the text), and what Orca must say
-    after them (regular expressions, each found in one utterance)."""
+    """Keys as a user presses them, in order ("text:..." types the text), what Orca must say after
+    them (regular expressions, each found in one utterance) and what it must not say (none found in
+    any utterance)."""
 
-    def __init__(self, what, keys=(), says=()):
-        self.what, self.keys, self.says = what, keys, says
+    def __init__(self, what, keys=(), says=(), never=()):
+        self.what, self.keys, self.says, self.never = what, keys, says, never
 
     def run(self):
         for key in self.keys:
@@ -120,6 +121,9 @@ class Step:
             else:
                 press(key)
 
+
+# Said of an entry or a box only when the reader follows the wrong object or reads the wrong text.
+STRAY = [r"Text unselected", r"List with \d+ items"]
 
 SELVAN_STEPS = [
     Step("the window shows", says=[r"Trevian SELVAN frame", r"величина combo box", r"\bпролет\b"]),
@@ -130,33 +134,68 @@ SELVAN_STEPS = [
     Step("Tab to the button", keys=["Tab"], says=[r"Считать! push button"]),
     Step("Tab to the thickness list", keys=["Tab"], says=[r"толщина / критический радиус combo box", r"4мм / 70см"]),
     Step("Down in the thickness list", keys=["Down"], says=[r"^6мм / 105см$"]),
-    Step("Tab to the first entry", keys=["Tab"], says=[r"пролет text", r"в сантиметрах"]),
+    Step("Tab to the first entry", keys=["Tab"], says=[r"пролет text", r"^500\.00 selected", r"в сантиметрах"],
+         never=[r"^500\.0 selected"]),
     Step("span typed", keys=["text:600"]),
-    Step("Tab to the second entry", keys=["Tab"], says=[r"радиус изгиба text"]),
+    Step("Tab to the second entry", keys=["Tab"], says=[r"радиус изгиба text", r"^312\.50 selected"],
+         never=STRAY),
     Step("radius typed", keys=["text:400"]),
-    Step("back to the button", keys=["shift+Tab", "shift+Tab", "shift+Tab"], says=[r"Считать! push button"]),
+    Step("back to the first entry", keys=["shift+Tab"], says=[r"пролет text", r"^600 selected"],
+         never=STRAY + [r"^60 selected"]),
+    Step("where am I in the first entry", keys=["KP_Enter"], says=[r"\b600\b"], never=[r"радиус изгиба selected"]),
+    Step("back to the button", keys=["shift+Tab", "shift+Tab"], says=[r"Считать! push button"], never=STRAY),
     Step("Space on the button", keys=["space"], says=[r"длина дуги = 678\.45см, угол касательной = 48\.59 гр\."]),
+    Step("Tab to the sketch", keys=["Tab", "Tab", "Tab", "Tab"],
+         says=[r"эскиз арки image", r"пролет 600\.00см, радиус изгиба 400\.00см, высота 135\.42см"]),
+    Step("Tab to the result", keys=["Tab"], says=[r"результат read only text", r"длина дуги = 678\.45см"]),
+    Step("Down in the result", keys=["Down"], says=[r"высота дуги = 135\.42см"]),
+    Step("Down to the last line", keys=["Down", "Down", "Down"], says=[r"угол касательной = 48\.59 гр\."]),
+    Step("an entry that is no number", keys=["Tab"] * 5 + ["text:6x", "shift+Tab", "shift+Tab", "space"],
+         says=[r"пролет: не число, поле очищено"]),
+    Step("the span typed back", keys=["Tab", "Tab", "text:600", "shift+Tab", "shift+Tab"],
+         says=[r"Считать! push button"]),
     Step("the second list on height", keys=["shift+Tab", "Up", "Up"], says=[r"^высота$"]),
     Step("the first list on height", keys=["shift+Tab", "Down"], says=[r"^высота$"]),
     Step("Space on the button with one kind twice", keys=["Tab", "Tab", "space"],
          says=[r"alert", r"По одному параметру считать нельзя!", r"OK push button"]),
-    Step("Enter on OK", keys=["Return"]),
+    Step("Enter on OK: back on the button", keys=["Return"], says=[r"Считать! push button"]),
+    Step("Tab after the alert", keys=["Tab"], says=[r"толщина / критический радиус combo box"]),
+    Step("the About box", keys=["alt", "Right", "Down", "Return"], says=[r"О программе dialog"]),
+    Step("Tab in the About box", keys=["Tab", "Tab", "Tab"],
+         says=[r"арочный навес image", r"Trevian SELVAN", r"Версия", r"\."]),
+]
+
+# Selvan under a comma locale: the value read whole, the comma too.
+SELVAN_COMMA_STEPS = [
+    Step("the window shows", says=[r"Trevian SELVAN frame", r"величина combo box"]),
+    Step("Tab to the first entry", keys=["Tab", "Tab", "Tab", "Tab"], says=[r"пролет text", r"^500,00 selected"]),
+    Step("600,5 typed, Tab and back", keys=["text:600,5", "Tab", "shift+Tab"],
+         says=[r"пролет text", r"^600,5 selected"], never=[r"^600, selected"]),
 ]
 
 ZIMBRO_STEPS = [
     Step("the window shows", says=[r"Расчет арок frame", r"Рисунок арки image"]),
     Step("Tab to the first input", keys=["Tab"], says=[r"^a = text", r"^мм"]),
-    Step("chord typed", keys=["text:1000"]),
+    Step("Tab twice to the empty angle", keys=["Tab", "Tab"], says=[r"^h = text", r"Угол запила = read only text"]),
+    Step("back to the first input", keys=["shift+Tab", "shift+Tab"], says=[r"^a = text"], never=STRAY),
+    Step("chord typed, Tab and back", keys=["text:1000", "Tab", "shift+Tab"], says=[r"^a = text", r"^1000 selected"],
+         never=STRAY + [r"^100 selected"]),
     Step("Tab to the second input", keys=["Tab"], says=[r"^h = text"]),
-    Step("height typed and Enter", keys=["text:250", "Return"], says=[r"Угол запила = 72 в градусах, L = 1159 мм"]),
-    Step("Tab to the angle", keys=["Tab"], says=[r"Угол запила = read only text", r"\b72\b"]),
-    Step("Tab to the picture button", keys=["Tab"] * 7, says=[r"Формулы push button"]),
+    Step("height typed and Enter", keys=["text:250", "Return"], says=[r"Угол запила = 72 в градусах, L = 1159 мм"],
+         never=[r"Что задано", r"List with"]),
+    Step("BackSpace in the second input", keys=["BackSpace"], says=[r"^0$"]),
+    Step("the height typed back", keys=["text:0"]),
+    Step("Tab to the angle", keys=["Tab"], says=[r"Угол запила = read only text", r"^72 selected"]),
+    Step("Tab to the list", keys=["Tab"], says=[r"Что задано", r"^a, h"]),
+    Step("Tab to the picture button", keys=["Tab"] * 6, says=[r"Формулы push button"]),
     Step("Space: the formulas", keys=["space"], says=[r"Формулы расчета"]),
-    Step("Space: the drawing", keys=["space"], says=[r"Рисунок арки"]),
-    Step("back to the second input", keys=["shift+Tab"] * 8, says=[r"^h = text"]),
+    Step("Tab to the formulas", keys=["Tab"], says=[r"Формулы расчета image", r"R = h / 2 \+ a² / \(8 · h\)"]),
+    Step("back and Space: the drawing", keys=["shift+Tab", "space"], says=[r"Рисунок арки"]),
+    Step("back to the second input", keys=["shift+Tab"] * 8, says=[r"^h = text", r"^250 selected"]),
     Step("height 0 and Enter", keys=["BackSpace", "text:0", "Return"],
          says=[r"alert", r"'h' не может быть равно нулю!", r"OK push button"]),
-    Step("Enter on OK", keys=["Return"]),
+    Step("Enter on OK: back in the input", keys=["Return"], says=[r"^h = text"]),
+    Step("a digit after the alert", keys=["text:5"], says=[r"^5"]),
 ]
 
 
@@ -254,10 +293,21 @@ SELVAN_TREE = [
     ("combo box", "величина 1", {"text": "пролет", "label": "величина"}),
     ("combo box", "величина 2", {"text": "высота", "label": "величина 2"}),
     ("combo box", "толщина / критический радиус", {"text": "4мм / 70см", "label": "толщина / критический радиус"}),
-    ("text", "пролет", {"description": "в сантиметрах", "has": {"editable"}, "lacks": {"read only"}}),
-    ("text", "высота", {"description": "в сантиметрах", "has": {"editable"}}),
+    ("text", "пролет", {"text": "500.00", "description": "в сантиметрах", "has": {"editable"},
+                        "lacks": {"read only"}}),
+    ("text", "высота", {"text": "125.00", "description": "в сантиметрах", "has": {"editable"}}),
+    ("image", "эскиз арки", {"description": "пролет 500.00см, радиус изгиба 312.50см, высота 125.00см, "
+                                            "длина дуги 579.56см, угол касательной 53.13", "has": {"focusable"}}),
+    ("text", "результат", {"text": "длина дуги = 579.56см\nвысота дуги = 125.00см\nпролет = 500.00см\n"
+                                   "радиус изгиба = 312.50см\nугол касательной = 53.13 гр.",
+                           "has": {"read only", "focusable", "multi line"}, "lacks": {"editable"}}),
     ("push button", "Считать!", {}),
     ("panel", "результат", {}),
+]
+
+SELVAN_COMMA_TREE = [
+    ("text", "пролет", {"text": "500,00"}),
+    ("text", "высота", {"text": "125,00"}),
 ]
 
 ZIMBRO_TREE = [
@@ -277,8 +327,8 @@ ZIMBRO_TREE = [
 class Program:
     """One program started in the session, stopped at the end whatever happens."""
 
-    def __init__(self, command, folder):
-        self.process = subprocess.Popen(command, cwd=folder)
+    def __init__(self, command, folder, environment=None):
+        self.process = subprocess.Popen(command, cwd=folder, env=dict(os.environ, **(environment or {})))
 
     def window(self):
         try:
@@ -300,9 +350,9 @@ class Program:
             self.process.wait(timeout=10)
 
 
-def run_program(pyatspi, speech, checker, title, command, steps, tree):
-    print(f"::: {title}")
-    program = Program(command, os.path.dirname(command[0]))
+def run_program(pyatspi, speech, checker, title, command, steps, tree, environment=None, heading=None):
+    print(f"::: {heading or title}")
+    program = Program(command, os.path.dirname(command[0]), environment)
     try:
         speech.mark()
         program.focus()
@@ -314,8 +364,10 @@ def run_program(pyatspi, speech, checker, title, command, steps, tree):
                 print(f"  {step.what}: {speech.settle()}")
             else:
                 missing = speech.wait_for(step.says)
-                checker.check(f"{title}: {step.what}", not missing,
-                              f"not said: {missing}; said: {speech.since_mark()}")
+                said = speech.settle(quiet=0.5) if step.never else speech.since_mark()
+                stray = [p for p in step.never if any(re.search(p, utterance) for utterance in said)]
+                checker.check(f"{title}: {step.what}", not missing and not stray,
+                              f"not said: {missing}; said wrongly: {stray}; said: {said}")
             if step is steps[0]:
                 check_tree(pyatspi, checker, title, os.path.basename(command[0]), tree)
     except (RuntimeError, subprocess.SubprocessError) as fault:
@@ -336,6 +388,9 @@ def check(log, selvan, zimbro, record):
             print(f"FAIL Orca did not start within {START_WAIT} s; see its log {log}.debug")
             return 1
         run_program(pyatspi, speech, checker, "Trevian SELVAN", [selvan], SELVAN_STEPS, SELVAN_TREE)
+        # Qt reads the locale's name from the environment; the locale need not be installed.
+        run_program(pyatspi, speech, checker, "Trevian SELVAN", [selvan], SELVAN_COMMA_STEPS, SELVAN_COMMA_TREE,
+                    {"LC_ALL": "ru_RU.UTF-8"}, "Trevian SELVAN under a comma locale")
         run_program(pyatspi, speech, checker, "Расчет арок", [zimbro], ZIMBRO_STEPS, ZIMBRO_TREE)
     finally:
         orca.terminate()
