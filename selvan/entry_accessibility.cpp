@@ -7,7 +7,9 @@ namespace selvan {
 namespace {
 
 // An entry's text as a screen reader reads it, with its cursor and selection, and edited as typing would.
-class AccessibleEntry : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
+class AccessibleEntry : public QAccessibleWidget,
+                        public QAccessibleTextInterface,
+                        public QAccessibleEditableTextInterface {
 public:
     explicit AccessibleEntry(QLineEdit* entry)
         : QAccessibleWidget(entry, QAccessible::EditableText)

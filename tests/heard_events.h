@@ -61,7 +61,9 @@ private:
         case QAccessible::ValueChanged:
             carried = static_cast<QAccessibleValueChangeEvent*>(event)->value().toString();
             break;
-        case QAccessible::TextInserted: carried = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted(); break;
+        case QAccessible::TextInserted:
+            carried = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+            break;
         case QAccessible::TextRemoved: carried = static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved(); break;
         default:
             if (QAccessibleInterface* accessible = event->accessibleInterface())

@@ -12,7 +12,9 @@ namespace {
 
 // A box's text as a screen reader reads it, with its cursor and selection; edited only where the box is
 // not read only, and then only as the key filter would let the edit in.
-class AccessibleBox : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
+class AccessibleBox : public QAccessibleWidget,
+                      public QAccessibleTextInterface,
+                      public QAccessibleEditableTextInterface {
 public:
     explicit AccessibleBox(QLineEdit* box)
         : QAccessibleWidget(box, QAccessible::EditableText)

@@ -51,7 +51,8 @@ void DescribePicture(QLabel& picture, bool formulas)
         picture.setAccessibleName(QStringLiteral("Формулы расчета"));
         picture.setAccessibleDescription(QStringLiteral(
             "Радиус по хорде и высоте: R = h / 2 + a² / (8 · h). "
-            "Угол запила: t = a / (2 · h); γ = 90° − ½ · arcsin((t² − 1) / (t² + 1)), то есть γ = 45° + arctg(2 · h / a). "
+            "Угол запила: t = a / (2 · h); γ = 90° − ½ · arcsin((t² − 1) / (t² + 1)), то есть γ = 45° + arctg(2 · h / "
+            "a). "
             "Длина дуги: α = 2 · arcsin(a / (2 · R)); L = α · R, если h ≤ a / 2; L = (2π − α) · R, если h > a / 2. "
             "Гипотенуза: b = √((a / 2)² + h²). "
             "Заданы другие величины: a, b: h = √(b² − (a / 2)²); b, h: a = 2 · √(b² − h²); "

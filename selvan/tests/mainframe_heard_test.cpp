@@ -117,8 +117,12 @@ void MainFrameHeardTest::focusToldFirst_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("text");
-    QTest::newRow("from the thickness list to an entry") << "cmbThickness" << "edParam1" << "500.00";
-    QTest::newRow("to an emptied entry") << "edParam1" << "edParam2" << "";
+    QTest::newRow("from the thickness list to an entry") << "cmbThickness"
+                                                         << "edParam1"
+                                                         << "500.00";
+    QTest::newRow("to an emptied entry") << "edParam1"
+                                         << "edParam2"
+                                         << "";
 }
 
 // An entry reached by Tab is told focused before its caret or its selection, which a screen reader would
@@ -156,11 +160,16 @@ void MainFrameHeardTest::entriesReadWhole_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("text");
-    QTest::newRow("600 in the first") << "edParam1" << "600";
-    QTest::newRow("53.13 in the second") << "edParam2" << "53.13";
-    QTest::newRow("600,5 in the first") << "edParam1" << "600,5";
-    QTest::newRow("1e308 in the second") << "edParam2" << "1e308";
-    QTest::newRow("5 in the first") << "edParam1" << "5";
+    QTest::newRow("600 in the first") << "edParam1"
+                                      << "600";
+    QTest::newRow("53.13 in the second") << "edParam2"
+                                         << "53.13";
+    QTest::newRow("600,5 in the first") << "edParam1"
+                                        << "600,5";
+    QTest::newRow("1e308 in the second") << "edParam2"
+                                         << "1e308";
+    QTest::newRow("5 in the first") << "edParam1"
+                                    << "5";
 }
 
 // Every entry tells its text as one run of attributes, from any offset: Orca, told an empty run,

@@ -87,9 +87,15 @@ void Form1HeardTest::focusToldFirst_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("text"); // in the box reached
-    QTest::newRow("an empty input") << "Picture1" << "Text1" << "";
-    QTest::newRow("an input with a number") << "Picture1" << "Text1" << "1000";
-    QTest::newRow("an empty result") << "Text2" << "Text3" << "";
+    QTest::newRow("an empty input") << "Picture1"
+                                    << "Text1"
+                                    << "";
+    QTest::newRow("an input with a number") << "Picture1"
+                                            << "Text1"
+                                            << "1000";
+    QTest::newRow("an empty result") << "Text2"
+                                     << "Text3"
+                                     << "";
 }
 
 // A box reached by Tab is told focused before its caret or its selection, which a screen reader would

@@ -339,17 +339,38 @@ void Form1Test::controlKeys_data()
     QTest::addColumn<QString>("angle");     // Text3 afterwards
     QTest::addColumn<QString>("clipboard"); // afterwards; "5x" before
     // Each Ctrl+letter types its control character, which the filter judges like any other.
-    QTest::newRow("Ctrl+A is dropped, selecting nothing") << "Text1" << int(Qt::Key_A) << false << "125" << "Text1"
-                                                          << "" << "5x";
-    QTest::newRow("Ctrl+C copies") << "Text1" << int(Qt::Key_C) << true << "125" << "Text1" << "" << "125";
-    QTest::newRow("Ctrl+H is backspace") << "Text1" << int(Qt::Key_H) << false << "12" << "Text1" << "" << "5x";
-    QTest::newRow("Ctrl+M in Text1 is Enter, to Text2") << "Text1" << int(Qt::Key_M) << false << "125" << "Text2"
-                                                        << "" << "5x";
-    QTest::newRow("Ctrl+M in Text2 is Enter, calculating") << "Text2" << int(Qt::Key_M) << false << "250" << "Text2"
-                                                           << "72" << "5x";
-    QTest::newRow("Ctrl+V pastes nothing") << "Text1" << int(Qt::Key_V) << false << "125" << "Text1" << "" << "5x";
-    QTest::newRow("Ctrl+X cuts nothing") << "Text1" << int(Qt::Key_X) << true << "125" << "Text1" << "" << "5x";
-    QTest::newRow("Ctrl+Z undoes nothing") << "Text1" << int(Qt::Key_Z) << false << "125" << "Text1" << "" << "5x";
+    QTest::newRow("Ctrl+A is dropped, selecting nothing") << "Text1" << int(Qt::Key_A) << false << "125"
+                                                          << "Text1"
+                                                          << ""
+                                                          << "5x";
+    QTest::newRow("Ctrl+C copies") << "Text1" << int(Qt::Key_C) << true << "125"
+                                   << "Text1"
+                                   << ""
+                                   << "125";
+    QTest::newRow("Ctrl+H is backspace") << "Text1" << int(Qt::Key_H) << false << "12"
+                                         << "Text1"
+                                         << ""
+                                         << "5x";
+    QTest::newRow("Ctrl+M in Text1 is Enter, to Text2") << "Text1" << int(Qt::Key_M) << false << "125"
+                                                        << "Text2"
+                                                        << ""
+                                                        << "5x";
+    QTest::newRow("Ctrl+M in Text2 is Enter, calculating") << "Text2" << int(Qt::Key_M) << false << "250"
+                                                           << "Text2"
+                                                           << "72"
+                                                           << "5x";
+    QTest::newRow("Ctrl+V pastes nothing") << "Text1" << int(Qt::Key_V) << false << "125"
+                                           << "Text1"
+                                           << ""
+                                           << "5x";
+    QTest::newRow("Ctrl+X cuts nothing") << "Text1" << int(Qt::Key_X) << true << "125"
+                                         << "Text1"
+                                         << ""
+                                         << "5x";
+    QTest::newRow("Ctrl+Z undoes nothing") << "Text1" << int(Qt::Key_Z) << false << "125"
+                                           << "Text1"
+                                           << ""
+                                           << "5x";
 }
 
 void Form1Test::controlKeys()
