@@ -90,8 +90,9 @@ private:
     QString Item() const { return List()->currentText(); }
 };
 
-// Where Qt names a list by its chosen item; elsewhere its own list speaks as it should.
-#ifdef Q_OS_UNIX
+// Where Qt names a list by its chosen item (AT-SPI before Qt 6.8); elsewhere its own list speaks as it
+// should, and Orca 48 drops the text events below as coming from a source that is not editable.
+#if defined(Q_OS_UNIX) && QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 constexpr bool QtNamesListByItem = true;
 #else
 constexpr bool QtNamesListByItem = false;
@@ -108,9 +109,10 @@ QAccessibleInterface* AccessibleChoiceListFactory(const QString& /*className*/, 
 ChoiceList::ChoiceList(QWidget* parent)
     : QComboBox(parent)
 {
+    if (!QtNamesListByItem)
+        return;
     [[maybe_unused]] static const bool installed = [] {
-        if (QtNamesListByItem)
-            QAccessible::installFactory(AccessibleChoiceListFactory);
+        QAccessible::installFactory(AccessibleChoiceListFactory);
         return true;
     }();
     connect(this, &QComboBox::currentTextChanged, this, &ChoiceList::TellChosenItem);

@@ -65,6 +65,9 @@ private:
             carried = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
             break;
         case QAccessible::TextRemoved: carried = static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved(); break;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        case QAccessible::Announcement: carried = static_cast<QAccessibleAnnouncementEvent*>(event)->message(); break;
+#endif
         default:
             if (QAccessibleInterface* accessible = event->accessibleInterface())
                 carried = accessible->text(QAccessible::Name);

@@ -284,7 +284,7 @@ void MainFrameDesktopTest::listsSpeakChosenItem_data()
 // finds no selection; the item is selected whole, as Orca speaks a new one that arrives selected.
 void MainFrameDesktopTest::listsSpeakChosenItem()
 {
-#ifndef Q_OS_UNIX
+#if !defined(Q_OS_UNIX) || QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QSKIP("Qt's own list names itself by its label and speaks its item here");
 #endif
     QFETCH(QString, list);

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QLocale>
 
+#include <utility>
+
 namespace {
 
 QList<QAccessible::Event> KindsHeard(const QObject* object)
@@ -68,10 +70,15 @@ void MainFrameHeardTest::said_data()
     // Over AT-SPI the object showing is what Orca speaks; over UI Automation the value change is.
     const QString result = QStringLiteral("длина дуги = 678.45см, угол касательной = 48.59 гр.");
     const QString emptied = QStringLiteral("пролет: не число, поле очищено");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QTest::newRow("a result announced") << int(QAccessible::Announcement) << "600" << result;
+    QTest::newRow("an entry emptied, announced") << int(QAccessible::Announcement) << "6x" << emptied;
+#else
     QTest::newRow("a result: the announcer shows") << int(QAccessible::ObjectShow) << "600" << result;
     QTest::newRow("a result: its value changes") << int(QAccessible::ValueChanged) << "600" << result;
     QTest::newRow("an entry emptied: the announcer shows") << int(QAccessible::ObjectShow) << "6x" << emptied;
     QTest::newRow("an entry emptied: its value changes") << int(QAccessible::ValueChanged) << "6x" << emptied;
+#endif
 }
 
 void MainFrameHeardTest::said()
@@ -83,8 +90,12 @@ void MainFrameHeardTest::said()
     h.Choose("cmbParam2", selvan::pkBendRadius);
     HeardEvents::Clear();
     h.Calculate(first, "400");
-    QCOMPARE(HeardEvents::Carried(h.Child<QWidget>("Announcer"), static_cast<QAccessible::Event>(kind)),
-        QStringList{said});
+    // Qt's own announcement comes from the window, the stand-in's events from the unseen announcer.
+    const auto type = static_cast<QAccessible::Event>(kind);
+    const QObject* from = type == QAccessible::ObjectShow || type == QAccessible::ValueChanged
+                              ? h.Child<QWidget>("Announcer")
+                              : static_cast<QObject*>(&h.Frame);
+    QCOMPARE(HeardEvents::Carried(from, type), QStringList{said});
 }
 
 void MainFrameHeardTest::listTellsNewItem_data()
@@ -98,7 +109,7 @@ void MainFrameHeardTest::listTellsNewItem_data()
 
 void MainFrameHeardTest::listTellsNewItem()
 {
-#ifndef Q_OS_UNIX
+#if !defined(Q_OS_UNIX) || QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QSKIP("Qt's own list speaks its item here");
 #endif
     QFETCH(int, kind);
@@ -188,7 +199,7 @@ void MainFrameHeardTest::entriesReadWhole()
     for (int offset = 0; offset < text.size(); ++offset) {
         int start = -1, end = -1;
         textInterface->attributes(offset, &start, &end);
-        QCOMPARE(QPair(start, end), QPair(0, int(text.size())));
+        QCOMPARE(std::pair(start, end), std::pair(0, int(text.size())));
     }
     QVERIFY(accessible->state().editable);
     QVERIFY(!accessible->state().readOnly);

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QListWidget>
 
+#include <utility>
+
 namespace {
 
 // The events of one object, by kind, in the order they were heard.
@@ -66,9 +68,13 @@ void Form1HeardTest::init()
 void Form1HeardTest::resultsSaid_data()
 {
     QTest::addColumn<int>("kind");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QTest::newRow("announced") << int(QAccessible::Announcement);
+#else
     // Over AT-SPI the object showing is what Orca speaks; over UI Automation the value change is.
     QTest::newRow("the announcer shows") << int(QAccessible::ObjectShow);
     QTest::newRow("the announcer's value changes") << int(QAccessible::ValueChanged);
+#endif
 }
 
 void Form1HeardTest::resultsSaid()
@@ -78,7 +84,11 @@ void Form1HeardTest::resultsSaid()
     harness.Calculate(0, "1000", "250");
     harness.Click("Command3");
     const auto type = static_cast<QAccessible::Event>(kind);
-    QCOMPARE(HeardEvents::Carried(harness.Find("Announcer"), type),
+    // Qt's own announcement comes from the window, the stand-in's events from the unseen announcer.
+    const QObject* from = type == QAccessible::ObjectShow || type == QAccessible::ValueChanged
+                              ? harness.Find("Announcer")
+                              : static_cast<QObject*>(&harness.form);
+    QCOMPARE(HeardEvents::Carried(from, type),
         QStringList({"Угол запила = 72 в градусах, L = 1159 мм", "Формулы расчета"}));
 }
 
@@ -179,7 +189,7 @@ void Form1HeardTest::boxesReadWhole()
     for (int offset = 0; offset < count; ++offset) {
         int start = -1, end = -1;
         text->attributes(offset, &start, &end);
-        QCOMPARE(QPair(start, end), QPair(0, count));
+        QCOMPARE(std::pair(start, end), std::pair(0, count));
     }
 }
 
