@@ -27,20 +27,37 @@ START_WAIT = 30
 def run_orca(log_path):
     """Orca as its launcher starts it, with speech that goes nowhere but the log (no
     speech server to start or leave behind) and without the launcher's refusal to run
-    while another Orca of the same user runs elsewhere on the machine."""
+    while another Orca of the same user runs elsewhere on the machine. Orca 43 hands what
+    it says to its "speech" logger; Orca 48 has none, and both write it to their debug log,
+    which is where it is taken from."""
     from orca import debug, orca, settings
 
     debug.debugLevel = debug.LEVEL_INFO
     debug.debugFile = open(log_path + ".debug", "w")
+    if hasattr(debug, "print_message"):
+        speech_log = open(log_path, "a", encoding="utf-8")
+        printed = debug.print_message
 
-    class OneLine(logging.Formatter):
-        def format(self, record):
-            return json.dumps(record.getMessage(), ensure_ascii=False)
+        def print_message(level, text, *arguments, **options):
+            if isinstance(text, str) and text.startswith("SPEECH OUTPUT: "):
+                speech_log.write(json.dumps(text, ensure_ascii=False) + "\n")
+                speech_log.flush()
+            return printed(level, text, *arguments, **options)
 
-    handler = logging.FileHandler(log_path, encoding="utf-8")
-    handler.setFormatter(OneLine())
-    logging.getLogger("speech").addHandler(handler)
-    manager = orca.getSettingsManager()
+        debug.print_message = print_message
+    else:
+        class OneLine(logging.Formatter):
+            def format(self, record):
+                return json.dumps(record.getMessage(), ensure_ascii=False)
+
+        handler = logging.FileHandler(log_path, encoding="utf-8")
+        handler.setFormatter(OneLine())
+        logging.getLogger("speech").addHandler(handler)
+    if hasattr(orca, "getSettingsManager"):
+        manager = orca.getSettingsManager()
+    else:
+        from orca import settings_manager
+        manager = settings_manager.get_manager()
     prefs = os.path.join(os.environ["HOME"], "orca")
     os.makedirs(prefs, exist_ok=True)
     manager.activate(prefs, {"speechServerFactory": "", "enableSpeech": True, "enableBraille": False})
@@ -51,8 +68,8 @@ def run_orca(log_path):
 class Speech:
     """Orca's speech log, read from a mark on."""
 
-    # A line of the log: the text in quotes, then perhaps the voice and, for keys, their voice settings.
-    LINE = re.compile(r"^SPEECH OUTPUT: '(.*?)'(?: voice=\w+)?(?: \{.*\})?$", re.DOTALL)
+    # A line of the log: the text in quotes, then perhaps the voice and its settings.
+    LINE = re.compile(r"^SPEECH OUTPUT: '(.*?)'(?: voice=\w+)?(?: (?:\{.*\}|ACSS\(.*\)|None))?\s*$", re.DOTALL)
 
     def __init__(self, path):
         self.path = path
@@ -122,18 +139,29 @@ class Step:
                 press(key)
 
 
+def item(text):
+    """A list's item as it is said on its own: alone (Orca 43) or after the list's label, name and
+    role (Orca 48)."""
+    return rf"(?:^|combo box ){re.escape(text)}\.?$"
+
+
+def combo(label):
+    """A list said with its label, whatever comes between: Orca 48 says the item there too."""
+    return rf"^{re.escape(label)}\b.*combo box"
+
+
 # Said of an entry or a box only when the reader follows the wrong object or reads the wrong text.
 STRAY = [r"Text unselected", r"List with \d+ items"]
 
 SELVAN_STEPS = [
-    Step("the window shows", says=[r"Trevian SELVAN frame", r"величина combo box", r"\bпролет\b"]),
-    Step("Down in the first list", keys=["Down"], says=[r"^высота$"]),
-    Step("Up in the first list", keys=["Up"], says=[r"^пролет$"]),
-    Step("Tab to the second list", keys=["Tab"], says=[r"величина 2 combo box", r"\bвысота\b"]),
-    Step("Down twice in the second list", keys=["Down", "Down"], says=[r"^длина дуги$", r"^радиус изгиба$"]),
-    Step("Tab to the button", keys=["Tab"], says=[r"Считать! push button"]),
-    Step("Tab to the thickness list", keys=["Tab"], says=[r"толщина / критический радиус combo box", r"4мм / 70см"]),
-    Step("Down in the thickness list", keys=["Down"], says=[r"^6мм / 105см$"]),
+    Step("the window shows", says=[r"Trevian SELVAN frame", combo("величина"), r"\bпролет\b"]),
+    Step("Down in the first list", keys=["Down"], says=[item("высота")]),
+    Step("Up in the first list", keys=["Up"], says=[item("пролет")]),
+    Step("Tab to the second list", keys=["Tab"], says=[combo("величина 2"), r"\bвысота\b"]),
+    Step("Down twice in the second list", keys=["Down", "Down"], says=[item("длина дуги"), item("радиус изгиба")]),
+    Step("Tab to the button", keys=["Tab"], says=[r"Считать! (?:push )?button"]),
+    Step("Tab to the thickness list", keys=["Tab"], says=[combo("толщина / критический радиус"), r"4мм / 70см"]),
+    Step("Down in the thickness list", keys=["Down"], says=[item("6мм / 105см")]),
     Step("Tab to the first entry", keys=["Tab"], says=[r"пролет text", r"^500\.00 selected", r"в сантиметрах"],
          never=[r"^500\.0 selected"]),
     Step("span typed", keys=["text:600"]),
@@ -143,7 +171,7 @@ SELVAN_STEPS = [
     Step("back to the first entry", keys=["shift+Tab"], says=[r"пролет text", r"^600 selected"],
          never=STRAY + [r"^60 selected"]),
     Step("where am I in the first entry", keys=["KP_Enter"], says=[r"\b600\b"], never=[r"радиус изгиба selected"]),
-    Step("back to the button", keys=["shift+Tab", "shift+Tab"], says=[r"Считать! push button"], never=STRAY),
+    Step("back to the button", keys=["shift+Tab", "shift+Tab"], says=[r"Считать! (?:push )?button"], never=STRAY),
     Step("Space on the button", keys=["space"], says=[r"длина дуги = 678\.45см, угол касательной = 48\.59 гр\."]),
     Step("Tab to the sketch", keys=["Tab", "Tab", "Tab", "Tab"],
          says=[r"эскиз арки image", r"пролет 600\.00см, радиус изгиба 400\.00см, высота 135\.42см"]),
@@ -153,13 +181,13 @@ SELVAN_STEPS = [
     Step("an entry that is no number", keys=["Tab"] * 5 + ["text:6x", "shift+Tab", "shift+Tab", "space"],
          says=[r"пролет: не число, поле очищено"]),
     Step("the span typed back", keys=["Tab", "Tab", "text:600", "shift+Tab", "shift+Tab"],
-         says=[r"Считать! push button"]),
-    Step("the second list on height", keys=["shift+Tab", "Up", "Up"], says=[r"^высота$"]),
-    Step("the first list on height", keys=["shift+Tab", "Down"], says=[r"^высота$"]),
+         says=[r"Считать! (?:push )?button"]),
+    Step("the second list on height", keys=["shift+Tab", "Up", "Up"], says=[item("высота")]),
+    Step("the first list on height", keys=["shift+Tab", "Down"], says=[item("высота")]),
     Step("Space on the button with one kind twice", keys=["Tab", "Tab", "space"],
-         says=[r"alert", r"По одному параметру считать нельзя!", r"OK push button"]),
-    Step("Enter on OK: back on the button", keys=["Return"], says=[r"Считать! push button"]),
-    Step("Tab after the alert", keys=["Tab"], says=[r"толщина / критический радиус combo box"]),
+         says=[r"alert", r"По одному параметру считать нельзя!", r"OK (?:push )?button"]),
+    Step("Enter on OK: back on the button", keys=["Return"], says=[r"Считать! (?:push )?button"]),
+    Step("Tab after the alert", keys=["Tab"], says=[combo("толщина / критический радиус")]),
     Step("the About box", keys=["alt", "Right", "Down", "Return"], says=[r"О программе dialog"]),
     Step("Tab in the About box", keys=["Tab", "Tab", "Tab"],
          says=[r"арочный навес image", r"Trevian SELVAN", r"Версия", r"\."]),
@@ -167,7 +195,7 @@ SELVAN_STEPS = [
 
 # Selvan under a comma locale: the value read whole, the comma too.
 SELVAN_COMMA_STEPS = [
-    Step("the window shows", says=[r"Trevian SELVAN frame", r"величина combo box"]),
+    Step("the window shows", says=[r"Trevian SELVAN frame", r"combo box"]),
     Step("Tab to the first entry", keys=["Tab", "Tab", "Tab", "Tab"], says=[r"пролет text", r"^500,00 selected"]),
     Step("600,5 typed, Tab and back", keys=["text:600,5", "Tab", "shift+Tab"],
          says=[r"пролет text", r"^600,5 selected"], never=[r"^600, selected"]),
@@ -183,17 +211,18 @@ ZIMBRO_STEPS = [
     Step("Tab to the second input", keys=["Tab"], says=[r"^h = text"]),
     Step("height typed and Enter", keys=["text:250", "Return"], says=[r"Угол запила = 72 в градусах, L = 1159 мм"],
          never=[r"Что задано", r"List with"]),
-    Step("BackSpace in the second input", keys=["BackSpace"], says=[r"^0$"]),
+    Step("BackSpace and where am I", keys=["BackSpace", "KP_Enter"], says=[r"^h = text", r"\b25\b"],
+         never=[r"Что задано", r"List with"]),
     Step("the height typed back", keys=["text:0"]),
     Step("Tab to the angle", keys=["Tab"], says=[r"Угол запила = read only text", r"^72 selected"]),
     Step("Tab to the list", keys=["Tab"], says=[r"Что задано", r"^a, h"]),
-    Step("Tab to the picture button", keys=["Tab"] * 6, says=[r"Формулы push button"]),
+    Step("Tab to the picture button", keys=["Tab"] * 6, says=[r"Формулы (?:push )?button"]),
     Step("Space: the formulas", keys=["space"], says=[r"Формулы расчета"]),
     Step("Tab to the formulas", keys=["Tab"], says=[r"Формулы расчета image", r"R = h / 2 \+ a² / \(8 · h\)"]),
     Step("back and Space: the drawing", keys=["shift+Tab", "space"], says=[r"Рисунок арки"]),
     Step("back to the second input", keys=["shift+Tab"] * 8, says=[r"^h = text", r"^250 selected"]),
     Step("height 0 and Enter", keys=["BackSpace", "text:0", "Return"],
-         says=[r"alert", r"'h' не может быть равно нулю!", r"OK push button"]),
+         says=[r"alert", r"'h' не может быть равно нулю!", r"OK (?:push )?button"]),
     Step("Enter on OK: back in the input", keys=["Return"], says=[r"^h = text"]),
     Step("a digit after the alert", keys=["text:5"], says=[r"^5"]),
 ]
@@ -223,9 +252,9 @@ class Tree:
             todo.extend(child for child in node if child is not None)
         return found
 
-    def node(self, role, name):
+    def node(self, role, names):
         for node in self.nodes():
-            if node.getRole() == role and node.name == name:
+            if node.getRole() == role and node.name in names:
                 return node
         return None
 
@@ -262,7 +291,8 @@ class Checker:
 
 
 def check_tree(pyatspi, checker, program, file_name, expected):
-    """expected: (role name, accessible name, {"text": ..., "label": ..., "description": ...,
+    """expected: (role name, accessible name or a tuple of those accepted, {"text": ..., "label": ...,
+    "description": ... (each a value or a tuple of those accepted),
     "has": {states}, "lacks": {states}})"""
     listed = Tree(pyatspi, [program]).application() is not None
     desktop = pyatspi.Registry.getDesktop(0)
@@ -270,10 +300,11 @@ def check_tree(pyatspi, checker, program, file_name, expected):
                   [desktop.getChildAtIndex(i).name for i in range(desktop.childCount)])
     # A record shows the rest of the tree also when the program is listed by another name.
     tree = Tree(pyatspi, [program, file_name] if checker.record else [program])
-    for role_name, name, wanted in expected:
+    for role_name, names, wanted in expected:
+        names = names if isinstance(names, tuple) else (names,)
         role = getattr(pyatspi, "ROLE_" + role_name.upper().replace(" ", "_"))
-        node = tree.node(role, name)
-        what = f"{program}: {role_name} '{name}'"
+        node = tree.node(role, names)
+        what = f"{program}: {role_name} '{names[0]}'"
         if node is None:
             seen = sorted({f"'{n.name}'" for n in tree.nodes() if n.getRole() == role})
             checker.check(what, False, f"not in the tree; its {role_name}s are {', '.join(seen)}")
@@ -281,7 +312,7 @@ def check_tree(pyatspi, checker, program, file_name, expected):
         found = {"text": tree.text_of(node), "label": tree.label_of(node), "description": node.description}
         states = tree.states(node)
         wrong = [f"{key} {found[key]!r}, not {value!r}" for key, value in wanted.items()
-                 if key in found and found[key] != value]
+                 if key in found and found[key] not in (value if isinstance(value, tuple) else (value,))]
         wrong += [f"lacks {state}" for state in wanted.get("has", set()) - states]
         wrong += [f"is {state}" for state in wanted.get("lacks", set()) & states]
         checker.check(what, not wrong, "; ".join(wrong) if not checker.record else
@@ -290,9 +321,12 @@ def check_tree(pyatspi, checker, program, file_name, expected):
 
 SELVAN_TREE = [
     ("frame", "Trevian SELVAN", {}),
-    ("combo box", "величина 1", {"text": "пролет", "label": "величина"}),
-    ("combo box", "величина 2", {"text": "высота", "label": "величина 2"}),
-    ("combo box", "толщина / критический радиус", {"text": "4мм / 70см", "label": "толщина / критический радиус"}),
+    # Before Qt 6.8 the lists are named by their label and show their item as text; from Qt 6.8 on Qt's own
+    # list is named by its item, with no text, and Orca reads its label beside it.
+    ("combo box", ("величина 1", "пролет"), {"text": ("пролет", None), "label": "величина"}),
+    ("combo box", ("величина 2", "высота"), {"text": ("высота", None), "label": "величина 2"}),
+    ("combo box", ("толщина / критический радиус", "4мм / 70см"),
+     {"text": ("4мм / 70см", None), "label": "толщина / критический радиус"}),
     ("text", "пролет", {"text": "500.00", "description": "в сантиметрах", "has": {"editable"},
                         "lacks": {"read only"}}),
     ("text", "высота", {"text": "125.00", "description": "в сантиметрах", "has": {"editable"}}),
