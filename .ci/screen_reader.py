@@ -128,8 +128,9 @@ class Step:
     them (regular expressions, each found in one utterance) and what it must not say (none found in
     any utterance)."""
 
-    def __init__(self, what, keys=(), says=(), never=()):
-        self.what, self.keys, self.says, self.never = what, keys, says, never
+    def __init__(self, what, keys=(), says=(), never=(), one_focused=False, once=()):
+        self.what, self.keys, self.says, self.never, self.once = what, keys, says, never, once  # once: said, not twice
+        self.one_focused = one_focused  # the tree then holds exactly one focused object
 
     def run(self):
         for key in self.keys:
@@ -171,7 +172,8 @@ SELVAN_STEPS = [
     Step("back to the first entry", keys=["shift+Tab"], says=[r"пролет text", r"^600 selected"],
          never=STRAY + [r"^60 selected"]),
     Step("where am I in the first entry", keys=["KP_Enter"], says=[r"\b600\b"], never=[r"радиус изгиба selected"]),
-    Step("back to the button", keys=["shift+Tab", "shift+Tab"], says=[r"Считать! (?:push )?button"], never=STRAY),
+    Step("back to the button", keys=["shift+Tab", "shift+Tab"], says=[r"Считать! (?:push )?button"], never=STRAY,
+         one_focused=True),
     Step("Space on the button", keys=["space"], says=[r"длина дуги = 678\.45см, угол касательной = 48\.59 гр\."]),
     Step("Tab to the sketch", keys=["Tab", "Tab", "Tab", "Tab"],
          says=[r"эскиз арки image", r"пролет 600\.00см, радиус изгиба 400\.00см, высота 135\.42см"]),
@@ -188,6 +190,8 @@ SELVAN_STEPS = [
          says=[r"alert", r"По одному параметру считать нельзя!", r"OK (?:push )?button"]),
     Step("Enter on OK: back on the button", keys=["Return"], says=[r"Считать! (?:push )?button"]),
     Step("Tab after the alert", keys=["Tab"], says=[combo("толщина / критический радиус")]),
+    Step("Enter in the open list", keys=["alt+Down", "Down", "Return"], says=[r"8мм / 140см"],
+         once=[r"8мм / 140см"]),
     Step("the About box", keys=["alt", "Right", "Down", "Return"], says=[r"О программе dialog"]),
     Step("Tab in the About box", keys=["Tab", "Tab", "Tab"],
          says=[r"арочный навес image", r"Trevian SELVAN", r"Версия", r"\."]),
@@ -210,12 +214,12 @@ ZIMBRO_STEPS = [
          never=STRAY + [r"^100 selected"]),
     Step("Tab to the second input", keys=["Tab"], says=[r"^h = text"]),
     Step("height typed and Enter", keys=["text:250", "Return"], says=[r"Угол запила = 72 в градусах, L = 1159 мм"],
-         never=[r"Что задано", r"List with"]),
+         never=[r"Что задано", r"List with"], one_focused=True),
     Step("BackSpace and where am I", keys=["BackSpace", "KP_Enter"], says=[r"^h = text", r"\b25\b"],
          never=[r"Что задано", r"List with"]),
     Step("the height typed back", keys=["text:0"]),
     Step("Tab to the angle", keys=["Tab"], says=[r"Угол запила = read only text", r"^72 selected"]),
-    Step("Tab to the list", keys=["Tab"], says=[r"Что задано", r"^a, h"]),
+    Step("Tab to the list", keys=["Tab"], says=[r"Что задано", r"^a, h"], one_focused=True),
     Step("Tab to the picture button", keys=["Tab"] * 6, says=[r"Формулы (?:push )?button"]),
     Step("Space: the formulas", keys=["space"], says=[r"Формулы расчета"]),
     Step("Tab to the formulas", keys=["Tab"], says=[r"Формулы расчета image", r"R = h / 2 \+ a² / \(8 · h\)"]),
@@ -398,10 +402,19 @@ def run_program(pyatspi, speech, checker, title, command, steps, tree, environme
                 print(f"  {step.what}: {speech.settle()}")
             else:
                 missing = speech.wait_for(step.says)
-                said = speech.settle(quiet=0.5) if step.never else speech.since_mark()
+                said = speech.settle(quiet=0.5) if step.never or step.once else speech.since_mark()
                 stray = [p for p in step.never if any(re.search(p, utterance) for utterance in said)]
+                stray += [f"{p} (twice)" for p in step.once if sum(bool(re.search(p, u)) for u in said) > 1]
                 checker.check(f"{title}: {step.what}", not missing and not stray,
                               f"not said: {missing}; said wrongly: {stray}; said: {said}")
+            if step.one_focused:
+                tree = Tree(pyatspi, [title])
+                # A focused list's current item is focused with it.
+                focused = [f"{node.getRoleName()} '{node.name}'" for node in tree.nodes()
+                           if "focused" in tree.states(node)
+                           and not (node.parent is not None and "focused" in tree.states(node.parent))]
+                checker.check(f"{title}: {step.what}: one object focused", len(focused) == 1 or checker.record,
+                              f"focused: {focused}")
             if step is steps[0]:
                 check_tree(pyatspi, checker, title, os.path.basename(command[0]), tree)
     except (RuntimeError, subprocess.SubprocessError) as fault:

@@ -109,6 +109,7 @@ QAccessibleInterface* AccessibleChoiceListFactory(const QString& /*className*/, 
 ChoiceList::ChoiceList(QWidget* parent)
     : QComboBox(parent)
 {
+    connect(this, &QComboBox::currentIndexChanged, this, &ChoiceList::ForgetHiddenCurrent);
     if (!QtNamesListByItem)
         return;
     [[maybe_unused]] static const bool installed = [] {
@@ -116,6 +117,27 @@ ChoiceList::ChoiceList(QWidget* parent)
         return true;
     }();
     connect(this, &QComboBox::currentTextChanged, this, &ChoiceList::TellChosenItem);
+}
+
+void ChoiceList::showPopup()
+{
+    view()->selectionModel()->setCurrentIndex(model()->index(currentIndex(), modelColumn(), rootModelIndex()),
+        QItemSelectionModel::ClearAndSelect);
+    QComboBox::showPopup();
+}
+
+void ChoiceList::hidePopup()
+{
+    QComboBox::hidePopup();
+    ForgetHiddenCurrent();
+}
+
+// Qt keeps the chosen item current in the open list while it is hidden too, and tells assistive technology
+// that it is focused beside the control that has the keys. It is made current again as the list opens.
+void ChoiceList::ForgetHiddenCurrent()
+{
+    if (!view()->isVisible())
+        view()->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
 }
 
 // The new item comes before the old one goes, so that the text that arrives is the one selected.

@@ -12,8 +12,12 @@ class ChoiceList : public QComboBox {
 public:
     explicit ChoiceList(QWidget* parent);
 
+    void showPopup() override;
+    void hidePopup() override;
+
 private:
     void TellChosenItem(const QString& item);
+    void ForgetHiddenCurrent();
 
     QString toldItem;
 };

@@ -65,6 +65,22 @@ protected:
                    : command;
     }
 
+    // Qt tells assistive technology that the current item is focused whether or not the list has the
+    // keys, so a list without them keeps no current item: a screen reader would follow it away from the
+    // box the user types in. It takes the chosen item back as current with the focus.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        const QModelIndexList chosen = selectionModel()->selectedRows();
+        if (!currentIndex().isValid() && !chosen.isEmpty())
+            selectionModel()->setCurrentIndex(chosen.first(), QItemSelectionModel::NoUpdate);
+        QListWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QListWidget::focusOutEvent(event);
+        selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    }
+
     // Above a scale of 1 the frame's line is more than a device pixel wide, and the items' area,
     // drawn after it, covers its inner part: at a fractional scale the whole bottom line. So the
     // area draws the frame once more over itself.
@@ -442,7 +458,10 @@ int Form1::ListIndex() const
 
 void Form1::SelectListItem(int index)
 {
-    List1->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    if (List1->hasFocus())
+        List1->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    else
+        List1->selectionModel()->select(List1->model()->index(index, 0), QItemSelectionModel::ClearAndSelect);
 }
 
 zimbro::FormTexts Form1::ReadForm() const

@@ -5,6 +5,7 @@
 #include "qt_russian.h"
 #include "monkey_input.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QGroupBox>
 #include <QApplication>
@@ -47,6 +48,7 @@ private slots:
     void sketchDescription();
     void resultReadLineByLine();
     void aboutBoxReachable();
+    void closedListsFocusNoItem();
 
 private:
     QTranslator qtTexts;
@@ -430,6 +432,26 @@ void MainFrameDesktopTest::aboutBoxReachable()
         if (about->findChild<QWidget*>(QLatin1String(name))->focusPolicy() & Qt::TabFocus)
             stops << QLatin1String(name);
     QCOMPARE(stops, QStringList({"archIMG", "lbAbout", "lbURL"}));
+}
+
+// A closed list's items are neither focused nor current, whichever item is chosen, so that the tree shows
+// one object focused: the one that has the keys.
+void MainFrameDesktopTest::closedListsFocusNoItem()
+{
+    selvan::MainFrameHarness h;
+    h.Choose("cmbParam2", selvan::pkBendRadius);
+    h.Child<QComboBox>("cmbThickness")->setCurrentIndex(3);
+    for (const char* name : {"cmbParam1", "cmbParam2", "cmbThickness"}) {
+        auto* list = h.Child<QComboBox>(name);
+        list->showPopup();
+        QTRY_VERIFY(list->view()->isVisible());
+        QCOMPARE(list->view()->currentIndex().row(), list->currentIndex());
+        list->hidePopup();
+        QTRY_VERIFY(!list->view()->isVisible());
+        QAccessibleInterface* items = QAccessible::queryAccessibleInterface(list->view());
+        for (int row = 0; row < items->childCount(); ++row)
+            QVERIFY2(!items->child(row)->state().focused, name);
+    }
 }
 
 QTEST_MAIN(MainFrameDesktopTest)

@@ -148,9 +148,14 @@ void Form1HeardTest::enterKeepsTheReaderInTheBox()
     harness.Box("Text2")->setFocus();
     HeardEvents::Clear();
     harness.Type("Text2", "250\r");
-    QCOMPARE(harness.Find<QListWidget>("List1")->currentRow(), 0);
+    auto* list = harness.Find<QListWidget>("List1");
+    QCOMPARE(list->selectionModel()->selectedRows().value(0).row(), 0);
     QCOMPARE(QApplication::focusWidget(), harness.Box("Text2"));
-    QVERIFY(!KindsHeard(harness.Find("List1")).contains(QAccessible::Focus));
+    QVERIFY(!KindsHeard(list).contains(QAccessible::Focus));
+    // Nor does the tree show the chosen item focused beside the box.
+    QAccessibleInterface* accessibleList = QAccessible::queryAccessibleInterface(list);
+    for (int row = 0; row < accessibleList->childCount(); ++row)
+        QVERIFY2(!accessibleList->child(row)->state().focused, qPrintable(QString::number(row)));
 }
 
 // Reached by Tab, the list is told focused and then its chosen item, so that the reader says the pair.
@@ -161,10 +166,15 @@ void Form1HeardTest::listSaysItsChosenItem()
     harness.Box("Text3")->setFocus();
     HeardEvents::Clear();
     Tab(harness.Box("Text3"));
-    QWidget* list = harness.Find("List1");
+    auto* list = harness.Find<QListWidget>("List1");
     QCOMPARE(QApplication::focusWidget(), list);
     QCOMPARE(KindsHeard(list).first(), QAccessible::Focus);
     QCOMPARE(ItemsFocused(list), QList<int>({2}));
+    QVERIFY(QAccessible::queryAccessibleInterface(list)->child(2)->state().focused);
+    // Left again, the list shows no item focused.
+    QTest::keyClick(list, Qt::Key_Tab);
+    QVERIFY(!QAccessible::queryAccessibleInterface(list)->child(2)->state().focused);
+    QCOMPARE(list->selectionModel()->selectedRows().value(0).row(), 2);
 }
 
 void Form1HeardTest::boxesReadWhole_data()

@@ -496,7 +496,7 @@ void Form1Test::enterInText2Calculates()
     harness.Type("Text2", "100");
     QTest::keyClick(harness.Box("Text2"), Qt::Key_Enter);
     // Nothing was selected, so the press chose "a, h" and relabelled the outputs.
-    QCOMPARE(harness.Find<QListWidget>("List1")->currentRow(), 0);
+    QCOMPARE(harness.Find<QListWidget>("List1")->selectionModel()->selectedRows().value(0).row(), 0);
     QCOMPARE(harness.Caption("Label12"), QStringLiteral(" b = "));
     QCOMPARE(harness.Results(), QStringList({"56", "1026", "1300", "510"}));
     QCOMPARE(harness.Box("Text2")->text(), QStringLiteral("100"));
