@@ -109,7 +109,7 @@ QAccessibleInterface* AccessibleChoiceListFactory(const QString& /*className*/, 
 ChoiceList::ChoiceList(QWidget* parent)
     : QComboBox(parent)
 {
-    connect(this, &QComboBox::currentIndexChanged, this, &ChoiceList::ForgetHiddenCurrent);
+    connect(this, &QComboBox::currentIndexChanged, this, &ChoiceList::ForgetHiddenCurrent, Qt::QueuedConnection);
     if (!QtNamesListByItem)
         return;
     [[maybe_unused]] static const bool installed = [] {
@@ -121,28 +121,37 @@ ChoiceList::ChoiceList(QWidget* parent)
 
 void ChoiceList::showPopup()
 {
+    chosenInOpenList = true;
     view()->selectionModel()->setCurrentIndex(model()->index(currentIndex(), modelColumn(), rootModelIndex()),
         QItemSelectionModel::ClearAndSelect);
     QComboBox::showPopup();
 }
 
+// Later, since Enter in the open list hides it first and then takes the item that is current there.
 void ChoiceList::hidePopup()
 {
     QComboBox::hidePopup();
-    ForgetHiddenCurrent();
+    QMetaObject::invokeMethod(this, &ChoiceList::ForgetHiddenCurrent, Qt::QueuedConnection);
 }
 
 // Qt keeps the chosen item current in the open list while it is hidden too, and tells assistive technology
 // that it is focused beside the control that has the keys. It is made current again as the list opens.
 void ChoiceList::ForgetHiddenCurrent()
 {
-    if (!view()->isVisible())
-        view()->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    if (view()->isVisible())
+        return;
+    view()->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    chosenInOpenList = false;
 }
 
-// The new item comes before the old one goes, so that the text that arrives is the one selected.
+// The new item comes before the old one goes, so that the text that arrives is the one selected. An item
+// chosen in the open list was said there, and is said again with the list as the focus comes back.
 void ChoiceList::TellChosenItem(const QString& item)
 {
+    if (chosenInOpenList) {
+        toldItem = item;
+        return;
+    }
     QAccessibleTextInsertEvent inserted(this, 0, item);
     QAccessible::updateAccessibility(&inserted);
     QAccessibleTextRemoveEvent removed(this, static_cast<int>(item.size()), toldItem);

@@ -20,6 +20,7 @@ private:
     void ForgetHiddenCurrent();
 
     QString toldItem;
+    bool chosenInOpenList = false; // from the list's opening until the item chosen there is taken
 };
 
 } // namespace selvan

@@ -188,10 +188,11 @@ void TMainFrame::CreateControls()
     setTabOrder(btnCalculate, cmbThickness);
     setTabOrder(cmbThickness, edParam1);
     setTabOrder(edParam1, edParam2);
-    // Two more stops, after the window's own, for a screen reader: the sketch and the result lines.
+    // The result box's lines come next, where the box stands in the order, and the sketch last, for a
+    // screen reader.
     imgSketch = Place<SketchImage>(ClientArea, "imgSketch", {0, 0, ClientWidth, 146});
-    setTabOrder(edParam2, imgSketch);
-    setTabOrder(imgSketch, cpResult);
+    setTabOrder(edParam2, cpResult);
+    setTabOrder(cpResult, imgSketch);
 
     // `activated` comes only from the user's choice, never from setCurrentIndex.
     connect(cmbParam1, &QComboBox::activated, this, &TMainFrame::cmbParam1Change);
@@ -208,8 +209,8 @@ void TMainFrame::CreateControls()
 // blanks. Where Qt names a list by its chosen item (Linux), a label reaches it
 // instead: the heading right above the first list and the thickness list, and,
 // since a label stands for one control only, an unseen label with its name for
-// the second list. The sketch is an image described by its dimensions, and the result
-// box reads line by line.
+// the second list. The result box reads line by line, and the sketch is an image
+// described by its dimensions.
 void TMainFrame::NameControls()
 {
     cmbParam1->setAccessibleName(cpParams->text() + QStringLiteral(" 1"));

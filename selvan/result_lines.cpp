@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 
@@ -95,6 +97,17 @@ void ResultLines::focusInEvent(QFocusEvent* event)
 {
     readingLine = 0;
     QLabel::focusInEvent(event);
+}
+
+void ResultLines::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }
 
 void ResultLines::keyPressEvent(QKeyEvent* event)

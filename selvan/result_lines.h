@@ -4,10 +4,9 @@
 
 namespace selvan {
 
-// The result label, which a screen reader can also read line by line: reached by Tab (it draws no
-// focus of its own and takes none from a click), Up and Down move a reading line, Home and End go to
-// the first and the last, and assistive technology sees a read-only text of lines whose caret is at
-// the start of that line.
+// The result label, which a screen reader can also read line by line: reached by Tab (not by a click),
+// framed while it has the focus, Up and Down move a reading line, Home and End go to the first and the
+// last, and assistive technology sees a read-only text of lines whose caret is at the start of that line.
 class ResultLines : public QLabel {
     Q_OBJECT
 
@@ -20,6 +19,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ReadLine(int line);

@@ -1,6 +1,8 @@
 #include "sketch_image.h"
 
 #include <QAccessibleWidget>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 
 namespace selvan {
 namespace {
@@ -22,6 +24,17 @@ SketchImage::SketchImage(QWidget* parent)
     }();
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SketchImage::paintEvent(QPaintEvent* /*event*/)
+{
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = rect().adjusted(2, 2, -2, -2);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }
 
 } // namespace selvan

@@ -402,8 +402,8 @@ void MainFrameDesktopTest::resultReadLineByLine()
     QVERIFY(box->state().readOnly && box->state().multiLine && box->state().focusable);
     QAccessibleTextInterface* text = box->textInterface();
     QVERIFY(text);
-    h.Child<QWidget>("imgSketch")->setFocus();
-    QTest::keyClick(h.Child<QWidget>("imgSketch"), Qt::Key_Tab);
+    h.Child<QWidget>("edParam2")->setFocus();
+    QTest::keyClick(h.Child<QWidget>("edParam2"), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), result);
     const auto lineAtCaret = [text] {
         int start = 0, end = 0;
@@ -435,7 +435,8 @@ void MainFrameDesktopTest::aboutBoxReachable()
 }
 
 // A closed list's items are neither focused nor current, whichever item is chosen, so that the tree shows
-// one object focused: the one that has the keys.
+// one object focused: the one that has the keys; opened, the list starts on the chosen item, and Enter
+// there chooses the item the keys moved to.
 void MainFrameDesktopTest::closedListsFocusNoItem()
 {
     selvan::MainFrameHarness h;
@@ -443,14 +444,24 @@ void MainFrameDesktopTest::closedListsFocusNoItem()
     h.Child<QComboBox>("cmbThickness")->setCurrentIndex(3);
     for (const char* name : {"cmbParam1", "cmbParam2", "cmbThickness"}) {
         auto* list = h.Child<QComboBox>(name);
-        list->showPopup();
-        QTRY_VERIFY(list->view()->isVisible());
-        QCOMPARE(list->view()->currentIndex().row(), list->currentIndex());
-        list->hidePopup();
-        QTRY_VERIFY(!list->view()->isVisible());
-        QAccessibleInterface* items = QAccessible::queryAccessibleInterface(list->view());
-        for (int row = 0; row < items->childCount(); ++row)
-            QVERIFY2(!items->child(row)->state().focused, name);
+        const int chosen = list->currentIndex();
+        for (const bool enter : {false, true}) {
+            list->showPopup();
+            QTRY_VERIFY(list->view()->isVisible());
+            QCOMPARE(list->view()->currentIndex().row(), list->currentIndex());
+            if (enter) {
+                QTest::keyClick(list->view(), Qt::Key_Down);
+                QTest::keyClick(list->view(), Qt::Key_Return);
+            } else {
+                list->hidePopup();
+            }
+            QTRY_VERIFY(!list->view()->isVisible());
+            QCOMPARE(list->currentIndex(), enter ? chosen + 1 : chosen);
+            QTRY_VERIFY(!list->view()->currentIndex().isValid());
+            QAccessibleInterface* items = QAccessible::queryAccessibleInterface(list->view());
+            for (int row = 0; row < items->childCount(); ++row)
+                QVERIFY2(!items->child(row)->state().focused, name);
+        }
     }
 }
 

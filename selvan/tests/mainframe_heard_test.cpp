@@ -1,6 +1,7 @@
 #include "heard_events.h"
 #include "mainframe_harness.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -121,6 +122,18 @@ void MainFrameHeardTest::listTellsNewItem()
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(list->currentText(), QStringLiteral("высота"));
     QCOMPARE(HeardEvents::Carried(list, static_cast<QAccessible::Event>(kind)), QStringList{carried});
+    // Chosen in the open list, where the reader said it, the item is not told once more.
+    HeardEvents::Clear();
+    list->showPopup();
+    QTRY_VERIFY(list->view()->isVisible());
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    QCOMPARE(list->currentText(), QStringLiteral("длина дуги"));
+    QCOMPARE(HeardEvents::Carried(list, static_cast<QAccessible::Event>(kind)), QStringList());
+    QTRY_VERIFY(!list->view()->currentIndex().isValid());
+    // Then the closed list tells its changes again.
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(HeardEvents::Carried(list, static_cast<QAccessible::Event>(kind)).size(), 1);
 }
 
 void MainFrameHeardTest::focusToldFirst_data()

@@ -144,7 +144,7 @@ private slots:
             widget = widget->nextInFocusChain();
         } while (widget->objectName() != "cmbParam1");
         QCOMPARE(order, QStringList({"cmbParam1", "cmbParam2", "btnCalculate", "cmbThickness", "edParam1", "edParam2",
-                            "imgSketch", "cpResult"}));
+                            "cpResult", "imgSketch"}));
     }
 
     void menu()
