@@ -49,6 +49,13 @@ TAboutBox::TAboutBox(QWidget* parent)
     lbAbout = PlaceBoldLabel(this, "lbAbout", {120, 8});
     lbURL = PlaceBoldLabel(this, "lbURL", {120, 88});
     lbURL->setText(QStringLiteral(ARCH_HOME_HOST));
+    // The box has no button: without these stops a screen reader's user reaches its texts and picture
+    // only by reviewing the screen.
+    archIMG->setFocusPolicy(Qt::TabFocus);
+    for (QLabel* label : {lbAbout, lbURL}) {
+        label->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+        label->setFocusPolicy(Qt::StrongFocus);
+    }
     FormCreate();
 }
 

@@ -57,13 +57,14 @@ public:
             QAccessibleWidget::doAction(action);
     }
 
-    // The chosen item, read only, selected whole.
+    // The chosen item, read only, selected whole while the list has the focus: a reader that looks
+    // for selected text elsewhere (Orca's where-am-I in an entry) would read the lists' items.
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override
     {
         *startOffset = 0;
-        *endOffset = selectionIndex == 0 ? characterCount() : 0;
+        *endOffset = selectionIndex == 0 && selectionCount() == 1 ? characterCount() : 0;
     }
-    int selectionCount() const override { return Item().isEmpty() ? 0 : 1; }
+    int selectionCount() const override { return Item().isEmpty() || !List()->hasFocus() ? 0 : 1; }
     void addSelection(int /*startOffset*/, int /*endOffset*/) override {}
     void removeSelection(int /*selectionIndex*/) override {}
     void setSelection(int /*selectionIndex*/, int /*startOffset*/, int /*endOffset*/) override {}
@@ -89,8 +90,9 @@ private:
     QString Item() const { return List()->currentText(); }
 };
 
-// Where Qt names a list by its chosen item; elsewhere its own list speaks as it should.
-#ifdef Q_OS_UNIX
+// Where Qt names a list by its chosen item (AT-SPI before Qt 6.8); elsewhere its own list speaks as it
+// should, and Orca 48 drops the text events below as coming from a source that is not editable.
+#if defined(Q_OS_UNIX) && QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 constexpr bool QtNamesListByItem = true;
 #else
 constexpr bool QtNamesListByItem = false;
@@ -107,17 +109,49 @@ QAccessibleInterface* AccessibleChoiceListFactory(const QString& /*className*/, 
 ChoiceList::ChoiceList(QWidget* parent)
     : QComboBox(parent)
 {
+    connect(this, &QComboBox::currentIndexChanged, this, &ChoiceList::ForgetHiddenCurrent, Qt::QueuedConnection);
+    if (!QtNamesListByItem)
+        return;
     [[maybe_unused]] static const bool installed = [] {
-        if (QtNamesListByItem)
-            QAccessible::installFactory(AccessibleChoiceListFactory);
+        QAccessible::installFactory(AccessibleChoiceListFactory);
         return true;
     }();
     connect(this, &QComboBox::currentTextChanged, this, &ChoiceList::TellChosenItem);
 }
 
-// The new item comes before the old one goes, so that the text that arrives is the one selected.
+void ChoiceList::showPopup()
+{
+    chosenInOpenList = true;
+    view()->selectionModel()->setCurrentIndex(model()->index(currentIndex(), modelColumn(), rootModelIndex()),
+        QItemSelectionModel::ClearAndSelect);
+    QComboBox::showPopup();
+}
+
+// Later, since Enter in the open list hides it first and then takes the item that is current there.
+void ChoiceList::hidePopup()
+{
+    QComboBox::hidePopup();
+    QMetaObject::invokeMethod(this, &ChoiceList::ForgetHiddenCurrent, Qt::QueuedConnection);
+}
+
+// Qt keeps the chosen item current in the open list while it is hidden too, and tells assistive technology
+// that it is focused beside the control that has the keys. It is made current again as the list opens.
+void ChoiceList::ForgetHiddenCurrent()
+{
+    if (view()->isVisible())
+        return;
+    view()->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    chosenInOpenList = false;
+}
+
+// The new item comes before the old one goes, so that the text that arrives is the one selected. An item
+// chosen in the open list was said there, and is said again with the list as the focus comes back.
 void ChoiceList::TellChosenItem(const QString& item)
 {
+    if (chosenInOpenList) {
+        toldItem = item;
+        return;
+    }
     QAccessibleTextInsertEvent inserted(this, 0, item);
     QAccessible::updateAccessibility(&inserted);
     QAccessibleTextRemoveEvent removed(this, static_cast<int>(item.size()), toldItem);

@@ -12,10 +12,15 @@ class ChoiceList : public QComboBox {
 public:
     explicit ChoiceList(QWidget* parent);
 
+    void showPopup() override;
+    void hidePopup() override;
+
 private:
     void TellChosenItem(const QString& item);
+    void ForgetHiddenCurrent();
 
     QString toldItem;
+    bool chosenInOpenList = false; // from the list's opening until the item chosen there is taken
 };
 
 } // namespace selvan

@@ -5,8 +5,12 @@
 #include "canvas.h"
 #include "choice_list.h"
 #include "classic_font.h"
+#include "entry_accessibility.h"
+#include "focus_events.h"
 #include "label_caption.h"
 #include "number_text.h"
+#include "result_lines.h"
+#include "sketch_image.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -116,6 +120,18 @@ QIcon BuiltInIcon()
     return icon;
 }
 
+// The labels of the sketch, each after the quantity it gives, as the sketch draws them.
+QString SketchDimensions(const SketchPlan& plan)
+{
+    static const char* const quantities[] = {"пролет", "радиус изгиба", "высота", "длина дуги", "угол касательной"};
+    QStringList dimensions;
+    for (const SketchOp& op : plan.Ops)
+        if (op.Kind == SketchOpKind::TextOut && dimensions.size() < int(std::size(quantities)))
+            dimensions << QString::fromUtf8(quantities[dimensions.size()]) + QLatin1Char(' ') +
+                              QString::fromStdString(op.Text);
+    return dimensions.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 TMainFrame::TMainFrame(MessageReporter report, QWidget* parent)
@@ -123,6 +139,8 @@ TMainFrame::TMainFrame(MessageReporter report, QWidget* parent)
                               Qt::WindowCloseButtonHint)
     , Report(std::move(report))
 {
+    InstallEntryAccessibility();
+    InstallFocusFirst();
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QLatin1String(ApplicationTitle));
     setWindowIcon(BuiltInIcon());
@@ -162,7 +180,7 @@ void TMainFrame::CreateControls()
     // Opaque, so that rewriting the result label repaints the box and not the sketch.
     grResult->setBackgroundRole(QPalette::Button);
     grResult->setAutoFillBackground(true);
-    cpResult = Place<QLabel>(grResult, "cpResult", {8, 24, 0, 0});
+    cpResult = Place<ResultLines>(grResult, "cpResult", {8, 24, 0, 0});
     cpResult->setFont(ClassicFont(true));
 
     setTabOrder(cmbParam1, cmbParam2);
@@ -170,6 +188,11 @@ void TMainFrame::CreateControls()
     setTabOrder(btnCalculate, cmbThickness);
     setTabOrder(cmbThickness, edParam1);
     setTabOrder(edParam1, edParam2);
+    // The result box's lines come next, where the box stands in the order, and the sketch last, for a
+    // screen reader.
+    imgSketch = Place<SketchImage>(ClientArea, "imgSketch", {0, 0, ClientWidth, 146});
+    setTabOrder(edParam2, cpResult);
+    setTabOrder(cpResult, imgSketch);
 
     // `activated` comes only from the user's choice, never from setCurrentIndex.
     connect(cmbParam1, &QComboBox::activated, this, &TMainFrame::cmbParam1Change);
@@ -186,7 +209,8 @@ void TMainFrame::CreateControls()
 // blanks. Where Qt names a list by its chosen item (Linux), a label reaches it
 // instead: the heading right above the first list and the thickness list, and,
 // since a label stands for one control only, an unseen label with its name for
-// the second list. The sketch is described by the result text.
+// the second list. The result box reads line by line, and the sketch is an image
+// described by its dimensions.
 void TMainFrame::NameControls()
 {
     cmbParam1->setAccessibleName(cpParams->text() + QStringLiteral(" 1"));
@@ -197,8 +221,9 @@ void TMainFrame::NameControls()
     auto* secondListLabel = Place<QLabel>(ClientArea, "cpParams2", {}, cmbParam2->accessibleName());
     secondListLabel->hide();
     secondListLabel->setBuddy(cmbParam2);
-    ClientArea->setAccessibleName(QStringLiteral("эскиз арки"));
+    imgSketch->setAccessibleName(QStringLiteral("эскиз арки"));
     grResult->setAccessibleName(grResult->title().trimmed());
+    cpResult->setAccessibleName(grResult->accessibleName());
     const std::pair<QComboBox*, QLineEdit*> pairs[] = {{cmbParam1, edParam1}, {cmbParam2, edParam2}};
     for (const auto& pair : pairs) {
         const auto nameEntry = [list = pair.first, entry = pair.second] {
@@ -282,15 +307,19 @@ void TMainFrame::FormPaint()
     QPainter painter(ClientArea);
     ReplaySketch(painter, plan.Ops);
     SetCaption(*cpResult, plan.ResultText);
-    if (ClientArea->accessibleDescription() != cpResult->text())
-        ClientArea->setAccessibleDescription(cpResult->text());
+    const QString dimensions = SketchDimensions(plan);
+    if (imgSketch->accessibleDescription() != dimensions)
+        imgSketch->setAccessibleDescription(dimensions);
 }
 
+// A sighted user sees the entry go blank; a screen reader is told, with no message box.
 std::optional<double> TMainFrame::ReadEntry(QLineEdit& entry)
 {
     const std::optional<double> value = StrToFloat(entry.text().toStdString(), Separator());
-    if (!value)
+    if (!value) {
         entry.clear();
+        ResultAnnouncer->Announce(entry.accessibleName() + QStringLiteral(": не число, поле очищено"));
+    }
     return value;
 }
 

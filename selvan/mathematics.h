@@ -62,7 +62,7 @@ private:
     void Exit1Click();
     void AnnounceResult();
 
-    static std::optional<double> ReadEntry(QLineEdit& entry);
+    std::optional<double> ReadEntry(QLineEdit& entry);
     void ShowQuantity(const QComboBox& list, QLineEdit& entry) const;
 
     MessageReporter Report;
@@ -79,6 +79,7 @@ private:
     QPushButton* btnCalculate = nullptr;
     QGroupBox* grResult = nullptr;
     QLabel* cpResult = nullptr;
+    QWidget* imgSketch = nullptr;
     QMenuBar* SimpleMainMenu = nullptr;
     QMenu* Selvan1 = nullptr;
     QAction* Exit1 = nullptr;

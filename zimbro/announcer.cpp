@@ -55,10 +55,16 @@ Announcer::Announcer(QWidget* parent)
 void Announcer::Announce(const QString& line)
 {
     setAccessibleName(line);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt's own announcement, from the window that has the keys: AT-SPI's and UI Automation's alike.
+    QAccessibleAnnouncementEvent said(window(), line);
+    QAccessible::updateAccessibility(&said);
+#else
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
     QAccessibleValueChangeEvent said(this, line);
     QAccessible::updateAccessibility(&said);
+#endif
 }
 
 } // namespace zimbro

@@ -2,11 +2,12 @@
 
 #include "announcer.h"
 #include "default_printer.h"
+#include "form1_accessibility.h"
+#include "key_emulation.h"
 #include "texts.h"
 #include "picture_file.h"
 #include "result_box.h"
 
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -64,6 +65,22 @@ protected:
                    : command;
     }
 
+    // Qt tells assistive technology that the current item is focused whether or not the list has the
+    // keys, so a list without them keeps no current item: a screen reader would follow it away from the
+    // box the user types in. It takes the chosen item back as current with the focus.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        const QModelIndexList chosen = selectionModel()->selectedRows();
+        if (!currentIndex().isValid() && !chosen.isEmpty())
+            selectionModel()->setCurrentIndex(chosen.first(), QItemSelectionModel::NoUpdate);
+        QListWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QListWidget::focusOutEvent(event);
+        selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+    }
+
     // Above a scale of 1 the frame's line is more than a device pixel wide, and the items' area,
     // drawn after it, covers its inner part: at a fractional scale the whole bottom line. So the
     // area draws the frame once more over itself.
@@ -87,9 +104,9 @@ void SetSystemColour(QWidget* control, QPalette::ColorRole role, QPalette::Color
 // The list is as tall as its four modes in the form's font. Where a style or a font engine makes the rows
 // taller than a quarter of it (the Windows style under some engines), they are kept to that quarter, so
 // that every mode shows rather than the last one hidden below the frame.
-class RowsFillList : public QStyledItemDelegate {
+class RowHeightCap : public QStyledItemDelegate {
 public:
-    RowsFillList(QListWidget* list, int rows)
+    RowHeightCap(QListWidget* list, int rows)
         : QStyledItemDelegate(list)
         , list(list)
         , rows(rows)
@@ -125,52 +142,6 @@ const ModeCaptions& CaptionsOfMode(int index)
 }
 constexpr int modeCount = 4;
 
-constexpr int backspaceCode = 8;
-constexpr int enterCode = 13;
-constexpr int pasteCode = 22; // Ctrl+V
-
-// The character code a key press types into a box, as a key handler judges it;
-// 0 for keys that type none (arrows, Delete, Tab, Home, End), which the box
-// handles as usual.
-int TypedCharacter(const QKeyEvent& event)
-{
-    switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return enterCode;
-    case Qt::Key_Backspace: return backspaceCode;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: // moves the focus, as in every window
-    case Qt::Key_Delete:  // the desktop may give it the text DEL, but it types nothing
-        return 0;
-    default: break;
-    }
-    // Copying changes no text; every other control combination counts as its control character.
-    if (event.matches(QKeySequence::Copy))
-        return 0;
-    if (event.matches(QKeySequence::Paste))
-        return pasteCode;
-    if (event.modifiers().testFlag(Qt::ControlModifier) && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
-        return event.key() - Qt::Key_A + 1;
-    const QString text = event.text();
-    return text.isEmpty() ? 0 : text.at(0).unicode();
-}
-
-// Enter and keypad Enter press a focused button as Space does, so that the key
-// that confirms elsewhere confirms here too; held down, the key presses it
-// once, one press of the button per press of the key.
-bool PressesButton(const QEvent& event)
-{
-    if (event.type() != QEvent::KeyPress)
-        return false;
-    const auto& key = static_cast<const QKeyEvent&>(event);
-    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !key.isAutoRepeat();
-}
-
-bool PassesInputFilter(int KeyAscii)
-{
-    return (KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == backspaceCode;
-}
-
 // The program's own icon in every size it ships in: the picture the package installs in the desktop's
 // theme, taken from the program so that no icon theme is searched before the window shows.
 QIcon BuiltInIcon()
@@ -185,50 +156,6 @@ QIcon BuiltInIcon()
 const QString errorTitle = QString::fromUtf8(texts::ErrorTitle);
 const QString formulasCaption = QStringLiteral("Формулы");
 const QString drawingCaption = QStringLiteral("Рисунок");
-
-// A screen reader cannot read a picture, so the side picture says in words what it shows.
-void DescribePicture(QLabel& picture, bool formulas)
-{
-    if (formulas) {
-        picture.setAccessibleName(QStringLiteral("Формулы расчета"));
-        picture.setAccessibleDescription(QStringLiteral(
-            "Формулы радиуса по хорде и высоте, угла запила, длины дуги и гипотенузы, и величин, вычисляемых, когда "
-            "заданы другие пары. Все длины в миллиметрах."));
-    } else {
-        picture.setAccessibleName(QStringLiteral("Рисунок арки"));
-        picture.setAccessibleDescription(QStringLiteral(
-            "Арка из двух стоек и дуги: a — хорда дуги, h — высота дуги, b — гипотенуза, R — радиус дуги, L — длина "
-            "дуги; на стыке стойки и дуги отмечен угол запила. При гибке к длине дуги L добавить по 20 см на каждую "
-            "сторону."));
-    }
-}
-
-// The program as assistive technology lists it: by the name it shows, not by the name the desktop
-// knows it by (which must stay the program's file name, the menu entry's window class).
-class DisplayNamedApplication : public QAccessibleApplication {
-public:
-    QString text(QAccessible::Text type) const override
-    {
-        return type == QAccessible::Name ? QGuiApplication::applicationDisplayName()
-                                         : QAccessibleApplication::text(type);
-    }
-};
-
-// The form speaks as a window, as every program's main window does, so that a screen reader
-// announces its title; a plain widget would be an unnamed filler.
-QAccessibleInterface* AccessibleForm(const QString& /*className*/, QObject* object)
-{
-    if (object == qApp)
-        return new DisplayNamedApplication;
-    auto* form = qobject_cast<Form1*>(object);
-    return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
-}
-
-// What a result box says: its name, its figure and its unit.
-QString Spoken(const QLineEdit& box)
-{
-    return box.accessibleName() + QLatin1Char(' ') + box.text() + QLatin1Char(' ') + box.accessibleDescription();
-}
 
 // What the form was given, and the desktop's own for the rest.
 Form1Services WithDefaults(Form1Services services, QWidget& form)
@@ -260,10 +187,7 @@ Form1::Form1(Form1Services givenServices, QWidget* parent)
     , printing(services.openPrinter, services.background, services.printPatience,
           [this](const PrintAnswer& answer) { PrintFinished(answer); })
 {
-    [[maybe_unused]] static const bool speaksAsWindow = [] {
-        QAccessible::installFactory(AccessibleForm);
-        return true;
-    }();
+    InstallFormAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Расчет арок"));
     setFont(QFont(QStringLiteral("Arial"), 8));
@@ -318,7 +242,7 @@ void Form1::CreateControls()
     List1 = Place(new ModeList(this), "List1", {5640, 120, 1695, 840});
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->viewport()->setCursor(Qt::ArrowCursor);
-    List1->setItemDelegate(new RowsFillList(List1, modeCount));
+    List1->setItemDelegate(new RowHeightCap(List1, modeCount));
     const char* const items[] = {"a, h", "a, b", "b, h", "R, h"};
     const int itemData[] = {1, 2, 3, 0};
     for (int row = 0; row < modeCount; ++row) {
@@ -431,7 +355,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
 
-    int KeyAscii = TypedCharacter(*static_cast<QKeyEvent*>(event));
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    int KeyAscii = TypedCharacter(key);
     if (KeyAscii == 0)
         return false;
     if (watched == Text1)
@@ -440,7 +365,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         Text2KeyPress(KeyAscii);
     else
         KeyAscii = 0; // nothing typed enters a result box
-    return KeyAscii == 0;
+    return KeyAscii == 0 || TypeInto(*static_cast<QLineEdit*>(watched), key, KeyAscii);
 }
 
 void Form1::List1Click()
@@ -533,7 +458,10 @@ int Form1::ListIndex() const
 
 void Form1::SelectListItem(int index)
 {
-    List1->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    if (List1->hasFocus())
+        List1->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    else
+        List1->selectionModel()->select(List1->model()->index(index, 0), QItemSelectionModel::ClearAndSelect);
 }
 
 zimbro::FormTexts Form1::ReadForm() const

@@ -4,8 +4,8 @@
 
 namespace zimbro {
 
-// A box that shows a result: read only, and so to assistive technology too, which Qt 6.4
-// tells that every line edit is editable.
+// A box that shows a result: read only, and so to assistive technology too (box_accessibility.h),
+// which Qt 6.4 tells that every line edit is editable.
 class ResultBox : public QLineEdit {
     Q_OBJECT
 

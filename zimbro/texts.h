@@ -1,8 +1,10 @@
 #pragma once
 
-// Every text Zimbro shows or prints to its user, in UTF-8, in one place: the calculation's refusals, the
-// form's messages and the printed report with what is said when it does not print. The texts are fixed
-// letter for letter, blanks included.
+// The texts Zimbro says in its messages or prints, in UTF-8: the calculation's refusals, the form's
+// messages and the printed report with what is said when it does not print. The texts are fixed letter
+// for letter, blanks included. The form's own texts stay beside the layout that places them: the window's
+// title, the captions of its labels and buttons and the relabelling by mode in form1.cpp, and what the
+// side picture says to a screen reader in form1_accessibility.cpp, since each belongs to one control.
 namespace zimbro::texts {
 
 // The calculation's refusals, all under one title. The 'а' that opens the two about twice 'b' is

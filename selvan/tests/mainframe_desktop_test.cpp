@@ -5,6 +5,7 @@
 #include "qt_russian.h"
 #include "monkey_input.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QGroupBox>
 #include <QApplication>
@@ -45,6 +46,9 @@ private slots:
     void resultSaidOnce();
     void aboutPictureName();
     void sketchDescription();
+    void resultReadLineByLine();
+    void aboutBoxReachable();
+    void closedListsFocusNoItem();
 
 private:
     QTranslator qtTexts;
@@ -282,7 +286,7 @@ void MainFrameDesktopTest::listsSpeakChosenItem_data()
 // finds no selection; the item is selected whole, as Orca speaks a new one that arrives selected.
 void MainFrameDesktopTest::listsSpeakChosenItem()
 {
-#ifndef Q_OS_UNIX
+#if !defined(Q_OS_UNIX) || QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QSKIP("Qt's own list names itself by its label and speaks its item here");
 #endif
     QFETCH(QString, list);
@@ -300,10 +304,16 @@ void MainFrameDesktopTest::listsSpeakChosenItem()
     QAccessibleTextInterface* text = accessible->textInterface();
     QVERIFY(text);
     QCOMPARE(text->text(0, text->characterCount()), value);
+    h.Child<QComboBox>(qPrintable(list))->setFocus();
     int start = -1, end = -1;
     text->selection(0, &start, &end);
     QCOMPARE(text->selectionCount(), 1);
     QCOMPARE(std::pair(start, end), std::pair(0, int(value.size())));
+    // Unfocused, it has nothing selected, or Orca's where-am-I in an entry would read the lists' items.
+    h.Child<QLineEdit>("edParam1")->setFocus();
+    text->selection(0, &start, &end);
+    QCOMPARE(text->selectionCount(), 0);
+    QCOMPARE(std::pair(start, end), std::pair(0, 0));
     // The open list stays the list's child, as it is in Qt's own.
     QCOMPARE(accessible->childCount(), 1);
     QCOMPARE(accessible->child(0)->role(), QAccessible::List);
@@ -320,13 +330,18 @@ void MainFrameDesktopTest::resultSaidOnce_data()
     QTest::newRow("span beyond its limit, refused") << "1300"
                                                     << "400"
                                                     << "";
+    // The entry goes blank without a message; the reader is told.
     QTest::newRow("an entry that is no number") << "abc"
                                                 << "400"
-                                                << "";
+                                                << "пролет: не число, поле очищено";
+    QTest::newRow("the second entry left empty") << "600"
+                                                 << ""
+                                                 << "радиус изгиба: не число, поле очищено";
 }
 
 // What a calculation found is said by a notification that takes no focus: the first line and
-// the angle, as the result box shows them; a refusal has its message box and says nothing else.
+// the angle, as the result box shows them; a refusal has its message box and says nothing else, and an
+// entry emptied for what it held is said to be emptied.
 void MainFrameDesktopTest::resultSaidOnce()
 {
     QFETCH(QString, first);
@@ -341,7 +356,7 @@ void MainFrameDesktopTest::resultSaidOnce()
     h.Calculate(first, second);
     QCOMPARE(notification->text(QAccessible::Name), said);
     QCOMPARE(notification->valueInterface()->currentValue().toString(), said);
-    if (!said.isEmpty())
+    if (said.startsWith(QStringLiteral("длина дуги")))
         QVERIFY(h.Result().startsWith(said.section(QLatin1Char(','), 0, 0)));
     QCOMPARE(QApplication::focusWidget(), h.Child<QWidget>("btnCalculate"));
     QVERIFY(announcer->isHidden());
@@ -354,21 +369,100 @@ void MainFrameDesktopTest::aboutPictureName()
     QCOMPARE(QAccessible::queryAccessibleInterface(picture)->text(QAccessible::Name), QStringLiteral("арочный навес"));
 }
 
-// The sketch says what the result box says, after a calculation and after a refusal alike.
+// The sketch is an image that the keys reach, described by the dimensions it draws, after a calculation
+// and after a refusal alike; the result box reads line by line.
 void MainFrameDesktopTest::sketchDescription()
 {
     selvan::MainFrameHarness h;
-    QAccessibleInterface* sketch = QAccessible::queryAccessibleInterface(h.ClientArea());
+    QAccessibleInterface* sketch = QAccessible::queryAccessibleInterface(h.Child<QWidget>("imgSketch"));
+    QCOMPARE(sketch->role(), QAccessible::Graphic);
+    QVERIFY(sketch->state().focusable);
     QCOMPARE(sketch->text(QAccessible::Name), QStringLiteral("эскиз арки"));
-    QCOMPARE(sketch->text(QAccessible::Description), QString::fromUtf8(selvan::DefaultResult));
+    QCOMPARE(sketch->text(QAccessible::Description),
+        QStringLiteral("пролет 500.00см, радиус изгиба 312.50см, высота 125.00см, длина дуги 579.56см, угол "
+                       "касательной 53.13"));
     h.Choose("cmbParam2", selvan::pkBendRadius);
     h.Calculate("600", "400");
-    QVERIFY(h.Result().contains("радиус изгиба = 400.00см"));
-    QCOMPARE(sketch->text(QAccessible::Description), h.Result());
+    const QString solved = QStringLiteral(
+        "пролет 600.00см, радиус изгиба 400.00см, высота 135.42см, длина дуги 678.45см, угол касательной 48.59");
+    QCOMPARE(sketch->text(QAccessible::Description), solved);
     h.Calculate("1300", "400");
     QCOMPARE(h.Messages.size(), 1u);
-    QVERIFY(h.Result().contains("радиус изгиба = 400.00см"));
-    QCOMPARE(sketch->text(QAccessible::Description), h.Result());
+    QCOMPARE(sketch->text(QAccessible::Description), solved);
+}
+
+void MainFrameDesktopTest::resultReadLineByLine()
+{
+    selvan::MainFrameHarness h;
+    h.Frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.Frame));
+    auto* result = h.Child<QLabel>("cpResult");
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(result);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("результат"));
+    QVERIFY(box->state().readOnly && box->state().multiLine && box->state().focusable);
+    QAccessibleTextInterface* text = box->textInterface();
+    QVERIFY(text);
+    h.Child<QWidget>("edParam2")->setFocus();
+    QTest::keyClick(h.Child<QWidget>("edParam2"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), result);
+    const auto lineAtCaret = [text] {
+        int start = 0, end = 0;
+        return text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed();
+    };
+    QCOMPARE(lineAtCaret(), QStringLiteral("длина дуги = 579.56см"));
+    QTest::keyClick(result, Qt::Key_Down);
+    QCOMPARE(lineAtCaret(), QStringLiteral("высота дуги = 125.00см"));
+    QTest::keyClick(result, Qt::Key_End);
+    QCOMPARE(lineAtCaret(), QStringLiteral("угол касательной = 53.13 гр."));
+    QTest::keyClick(result, Qt::Key_Down);
+    QCOMPARE(lineAtCaret(), QStringLiteral("угол касательной = 53.13 гр."));
+    QTest::keyClick(result, Qt::Key_Up);
+    QCOMPARE(lineAtCaret(), QStringLiteral("радиус изгиба = 312.50см"));
+    QTest::keyClick(result, Qt::Key_Home);
+    QCOMPARE(lineAtCaret(), QStringLiteral("длина дуги = 579.56см"));
+}
+
+// The About box, which has no button, has its picture and its texts as stops for the keys.
+void MainFrameDesktopTest::aboutBoxReachable()
+{
+    selvan::MainFrameHarness h;
+    auto* about = h.Frame.findChild<selvan::TAboutBox*>("AboutBox");
+    QStringList stops;
+    for (const char* name : {"archIMG", "lbAbout", "lbURL"})
+        if (about->findChild<QWidget*>(QLatin1String(name))->focusPolicy() & Qt::TabFocus)
+            stops << QLatin1String(name);
+    QCOMPARE(stops, QStringList({"archIMG", "lbAbout", "lbURL"}));
+}
+
+// A closed list's items are neither focused nor current, whichever item is chosen, so that the tree shows
+// one object focused: the one that has the keys; opened, the list starts on the chosen item, and Enter
+// there chooses the item the keys moved to.
+void MainFrameDesktopTest::closedListsFocusNoItem()
+{
+    selvan::MainFrameHarness h;
+    h.Choose("cmbParam2", selvan::pkBendRadius);
+    h.Child<QComboBox>("cmbThickness")->setCurrentIndex(3);
+    for (const char* name : {"cmbParam1", "cmbParam2", "cmbThickness"}) {
+        auto* list = h.Child<QComboBox>(name);
+        const int chosen = list->currentIndex();
+        for (const bool enter : {false, true}) {
+            list->showPopup();
+            QTRY_VERIFY(list->view()->isVisible());
+            QCOMPARE(list->view()->currentIndex().row(), list->currentIndex());
+            if (enter) {
+                QTest::keyClick(list->view(), Qt::Key_Down);
+                QTest::keyClick(list->view(), Qt::Key_Return);
+            } else {
+                list->hidePopup();
+            }
+            QTRY_VERIFY(!list->view()->isVisible());
+            QCOMPARE(list->currentIndex(), enter ? chosen + 1 : chosen);
+            QTRY_VERIFY(!list->view()->currentIndex().isValid());
+            QAccessibleInterface* items = QAccessible::queryAccessibleInterface(list->view());
+            for (int row = 0; row < items->childCount(); ++row)
+                QVERIFY2(!items->child(row)->state().focused, name);
+        }
+    }
 }
 
 QTEST_MAIN(MainFrameDesktopTest)

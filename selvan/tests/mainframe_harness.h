@@ -93,7 +93,11 @@ struct MainFrameHarness {
     {
         QWidget* area = ClientArea();
         const QRect sketchArea(0, 0, area->width(), SketchAreaHeight);
-        const QImage shown = area->grab(sketchArea).toImage().convertToFormat(QImage::Format_RGB32);
+        // Without the sketch's image over it, whose focus frame a user who tabbed there sees too.
+        QPixmap drawn(sketchArea.size() * area->devicePixelRatioF());
+        drawn.setDevicePixelRatio(area->devicePixelRatioF());
+        area->render(&drawn, {}, QRegion(sketchArea), QWidget::DrawWindowBackground);
+        const QImage shown = drawn.toImage().convertToFormat(QImage::Format_RGB32);
         QPixmap expected(sketchArea.size());
         expected.fill(area->palette().color(QPalette::Button));
         {

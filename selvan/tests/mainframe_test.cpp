@@ -143,8 +143,8 @@ private slots:
                 order << widget->objectName();
             widget = widget->nextInFocusChain();
         } while (widget->objectName() != "cmbParam1");
-        QCOMPARE(order,
-            QStringList({"cmbParam1", "cmbParam2", "btnCalculate", "cmbThickness", "edParam1", "edParam2"}));
+        QCOMPARE(order, QStringList({"cmbParam1", "cmbParam2", "btnCalculate", "cmbThickness", "edParam1", "edParam2",
+                            "cpResult", "imgSketch"}));
     }
 
     void menu()

@@ -281,7 +281,7 @@ void Form1DesktopTest::pictureSaysWhatItShows_data()
     const QString drawing = QStringLiteral("Рисунок арки");
     const QString formulas = QStringLiteral("Формулы расчета");
     QTest::newRow("at start-up, the drawing") << 0 << drawing << "a — хорда дуги";
-    QTest::newRow("after a press, the formulas") << 1 << formulas << "Формулы радиуса";
+    QTest::newRow("after a press, the formulas, written out") << 1 << formulas << "R = h / 2 + a² / (8 · h)";
     QTest::newRow("after two, the drawing again") << 2 << drawing << "a — хорда дуги";
 }
 

@@ -77,6 +77,8 @@ private slots:
     void defaultMode();
     void keyFilter_data();
     void keyFilter();
+    void controlKeys_data();
+    void controlKeys();
     void deleteCarryingItsCharacter();
     void enterInText1MovesTheFocus();
     void enterInText2Calculates();
@@ -327,6 +329,76 @@ void Form1Test::defaultMode()
     QCOMPARE(harness.Caption("Label11"), label11);
 }
 
+void Form1Test::controlKeys_data()
+{
+    QTest::addColumn<QString>("box");      // holds 125 typed, or 1000 and 250 in the inputs for Text2
+    QTest::addColumn<int>("key");          // with Ctrl
+    QTest::addColumn<bool>("selectedAll"); // before the key
+    QTest::addColumn<QString>("text");     // of the box afterwards
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("angle");     // Text3 afterwards
+    QTest::addColumn<QString>("clipboard"); // afterwards; "5x" before
+    // Each Ctrl+letter types its control character, which the filter judges like any other.
+    QTest::newRow("Ctrl+A is dropped, selecting nothing") << "Text1" << int(Qt::Key_A) << false << "125"
+                                                          << "Text1"
+                                                          << ""
+                                                          << "5x";
+    QTest::newRow("Ctrl+C copies") << "Text1" << int(Qt::Key_C) << true << "125"
+                                   << "Text1"
+                                   << ""
+                                   << "125";
+    QTest::newRow("Ctrl+H is backspace") << "Text1" << int(Qt::Key_H) << false << "12"
+                                         << "Text1"
+                                         << ""
+                                         << "5x";
+    QTest::newRow("Ctrl+M in Text1 is Enter, to Text2") << "Text1" << int(Qt::Key_M) << false << "125"
+                                                        << "Text2"
+                                                        << ""
+                                                        << "5x";
+    QTest::newRow("Ctrl+M in Text2 is Enter, calculating") << "Text2" << int(Qt::Key_M) << false << "250"
+                                                           << "Text2"
+                                                           << "72"
+                                                           << "5x";
+    QTest::newRow("Ctrl+V pastes nothing") << "Text1" << int(Qt::Key_V) << false << "125"
+                                           << "Text1"
+                                           << ""
+                                           << "5x";
+    QTest::newRow("Ctrl+X cuts nothing") << "Text1" << int(Qt::Key_X) << true << "125"
+                                         << "Text1"
+                                         << ""
+                                         << "5x";
+    QTest::newRow("Ctrl+Z undoes nothing") << "Text1" << int(Qt::Key_Z) << false << "125"
+                                           << "Text1"
+                                           << ""
+                                           << "5x";
+}
+
+void Form1Test::controlKeys()
+{
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    QFETCH(bool, selectedAll);
+    QFETCH(QString, text);
+    QFETCH(QString, focus);
+    QFETCH(QString, angle);
+    QFETCH(QString, clipboard);
+    QGuiApplication::clipboard()->setText(QStringLiteral("5x"));
+    Form1Harness harness;
+    if (box == QLatin1String("Text2"))
+        harness.Type("Text1", "1000");
+    QLineEdit* target = harness.Box(qPrintable(box));
+    target->setFocus();
+    harness.Type(qPrintable(box), box == QLatin1String("Text2") ? "250" : "125");
+    if (selectedAll)
+        target->selectAll();
+    QTest::keyClick(target, Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(target->text(), text);
+    QCOMPARE(target->hasSelectedText(), selectedAll);
+    QCOMPARE(QApplication::focusWidget(), harness.Find(qPrintable(focus)));
+    QCOMPARE(harness.Box("Text3")->text(), angle);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+}
+
 void Form1Test::keyFilter_data()
 {
     QTest::addColumn<QString>("box");
@@ -424,7 +496,7 @@ void Form1Test::enterInText2Calculates()
     harness.Type("Text2", "100");
     QTest::keyClick(harness.Box("Text2"), Qt::Key_Enter);
     // Nothing was selected, so the press chose "a, h" and relabelled the outputs.
-    QCOMPARE(harness.Find<QListWidget>("List1")->currentRow(), 0);
+    QCOMPARE(harness.Find<QListWidget>("List1")->selectionModel()->selectedRows().value(0).row(), 0);
     QCOMPARE(harness.Caption("Label12"), QStringLiteral(" b = "));
     QCOMPARE(harness.Results(), QStringList({"56", "1026", "1300", "510"}));
     QCOMPARE(harness.Box("Text2")->text(), QStringLiteral("100"));
