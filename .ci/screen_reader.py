@@ -390,7 +390,7 @@ class Program:
 
 
 def run_program(pyatspi, speech, checker, title, command, steps, tree, environment=None, heading=None):
-    print(f"::: {heading or title}")
+    print(f"--- {heading or title}")
     program = Program(command, os.path.dirname(command[0]), environment)
     try:
         speech.mark()
