@@ -70,6 +70,7 @@ QString NotPrintedText(const PrintAnswer& answer)
     case PrintFault::NoPrintSupport: return notPrinted(texts::NoPrintSupport);
     case PrintFault::PrinterOffline: return notPrinted(texts::PrinterOffline);
     case PrintFault::PrinterInError: return notPrinted(texts::PrinterInError);
+    case PrintFault::LoginRequired: return notPrinted(texts::LoginRequired);
     }
     return {};
 }
