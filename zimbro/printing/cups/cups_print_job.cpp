@@ -212,7 +212,8 @@ struct Request {
 
 // One exchange on a connection of its own, which ends with it. The request is written whole but for the
 // document's last byte, which Finish sends before it reads the answer, so that the server has nothing
-// whole to act on before then.
+// whole to act on before then. A document waits, as libcups's does, up to a second for the server to say
+// it will take it, so that a server that says nothing within the job's patience is sent no page.
 class Exchange {
 public:
     Exchange(Server& server, const KeepGoing& keepGoing)
@@ -234,6 +235,8 @@ private:
     std::shared_ptr<http_t> connection;
     std::string authorization; // a login that needed no password, for a try again
     http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
+    // What the server answered before it was sent the document, if it did.
+    http_status_t early = HTTP_STATUS_CONTINUE;
     Reply failed;
 };
 
@@ -267,12 +270,22 @@ bool Exchange::Write(ipp_t* ipp, std::string_view data)
     if (!authorization.empty())
         httpSetField(http, HTTP_FIELD_AUTHORIZATION, authorization.c_str());
     httpSetLength(http, ippLength(ipp) + static_cast<std::size_t>(request->document.size()));
+    const bool document = !request->document.isEmpty();
+    httpSetExpect(http, document ? HTTP_STATUS_CONTINUE : HTTP_STATUS_NONE);
+    early = HTTP_STATUS_CONTINUE;
     if (httpPost(http, request->resource.c_str()) != 0)
         return false;
     ippSetState(ipp, IPP_STATE_IDLE);
     for (ipp_state_t state = IPP_STATE_IDLE; state != IPP_STATE_DATA;)
         if ((state = ippWrite(http, ipp)) == IPP_STATE_ERROR)
             return false;
+    if (document && httpFlushWrite(http) >= 0 && httpWait(http, 1000)) {
+        early = httpUpdate(http);
+        if (early == HTTP_STATUS_ERROR || watch.Cut())
+            return false;
+        if (early != HTTP_STATUS_CONTINUE)
+            return true; // an answer already, to be read by Finish: the document is not sent
+    }
     if (!data.empty() && httpWrite2(http, data.data(), data.size()) < 0)
         return false;
     return httpFlushWrite(http) >= 0 && !watch.Cut();
@@ -288,13 +301,15 @@ Reply Exchange::Finish()
     http_status_t status = HTTP_STATUS_ERROR;
     {
         Watch watch(http, keepGoing);
-        if (!document.empty() && httpWrite2(http, document.data() + document.size() - 1, 1) < 0) {
+        status = early;
+        if (status == HTTP_STATUS_CONTINUE && !document.empty() &&
+            httpWrite2(http, document.data() + document.size() - 1, 1) < 0) {
             reply.kind = watch.Cut() || !keepGoing() ? Reply::Kind::Cut : Reply::Kind::Broken;
             return reply;
         }
         // A server may say "continue" before its answer, more than once; each line comes within the watch.
-        for (int lines = 0; (status = httpUpdate(http)) == HTTP_STATUS_CONTINUE && lines < 100; ++lines)
-            if (httpGetState(http) == HTTP_STATE_WAITING)
+        for (int lines = 0; status == HTTP_STATUS_CONTINUE && lines < 100; ++lines)
+            if ((status = httpUpdate(http)) == HTTP_STATUS_CONTINUE && httpGetState(http) == HTTP_STATE_WAITING)
                 break;
         if (status == HTTP_STATUS_OK) {
             std::shared_ptr<ipp_t> answer(ippNew(), ippDelete);
