@@ -15,7 +15,11 @@
 #include <netdb.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <functional>
 #include <string_view>
 #include <thread>
@@ -91,6 +95,41 @@ qsizetype Jobs(const char* which)
     return Run("lpstat", {"-W", which, "-o"}).split('\n', Qt::SkipEmptyParts).size();
 }
 
+// Ends the test process, failed, when what the test's thread does meanwhile (closing a window, which
+// must wait no longer than its promise) takes longer than limit: a close that hangs fails in seconds,
+// not at CTest's timeout, since no check can run on a thread that does not come back.
+class FailIfLonger {
+public:
+    FailIfLonger(qint64 limitMilliseconds, const char* what)
+        : watch([this, limitMilliseconds, what] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!over.wait_for(lock, std::chrono::milliseconds(limitMilliseconds), [this] { return done; })) {
+                std::fprintf(stderr, "FAIL!  : %s took longer than %lld ms\n", what, limitMilliseconds);
+                std::fflush(stderr);
+                std::_Exit(1);
+            }
+        })
+    {
+    }
+    ~FailIfLonger()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        over.notify_one();
+        watch.join();
+    }
+    FailIfLonger(const FailIfLonger&) = delete;
+    FailIfLonger& operator=(const FailIfLonger&) = delete;
+
+private:
+    std::mutex mutex;
+    std::condition_variable over;
+    bool done = false;
+    std::thread watch;
+};
+
 // Counts what reaches the window while it waits for the print server.
 class EventCounter : public QObject {
 public:
@@ -143,6 +182,14 @@ struct ProxiedForm {
         harness = std::make_unique<Form1Harness>(services);
         harness->Calculate(0, "1000", "100");
     }
+    // A test that failed with the job still on its way closes the window here, within the promise.
+    ~ProxiedForm()
+    {
+        const FailIfLonger closing(goneWithinMilliseconds + 1000, "closing the window at the end of the test");
+        harness.reset();
+    }
+    ProxiedForm(const ProxiedForm&) = delete;
+    ProxiedForm& operator=(const ProxiedForm&) = delete;
 
     IppFaultProxy proxy;
     WindowServer server;
@@ -315,9 +362,9 @@ void CupsPrintTest::pageAtItsSize()
     const double height = title.captured(4).toDouble() - title.captured(2).toDouble();
     qInfo("%s: title at x %.2f, %.2f high", qPrintable(pageSize), left, height);
     // pdftotext's box is the font's full height, a little more than its size; the queue's printable area
-    // starts a few points in from the sheet's edge.
+    // starts a quarter of an inch (18 points) in from the sheet's edge.
     QVERIFY2(height > 18 && height < 23, qPrintable(QString::number(height)));
-    QVERIFY2(left > 75 && left < 75 + 20, qPrintable(QString::number(left)));
+    QVERIFY2(qAbs(left - (18 + 75)) < 1.5, qPrintable(QString::number(left)));
     QCOMPARE(PrintedLines(pdfPath).size(), 7);
 }
 
@@ -561,7 +608,10 @@ void CupsPrintTest::windowClosedWhileTheServerIsSilent()
     QTRY_VERIFY_WITH_TIMEOUT(print.proxy.Reached(), answerMilliseconds);
     QElapsedTimer closing;
     closing.start();
-    print.harness.reset(); // the proxy, on this same thread, passes nothing meanwhile: the server is silent
+    {
+        const FailIfLonger closingInTime(goneWithinMilliseconds + 1000, "closing the window while the server is silent");
+        print.harness.reset(); // the proxy, on this same thread, passes nothing meanwhile: the server is silent
+    }
     QVERIFY(closing.elapsed() < goneWithinMilliseconds);
     print.proxy.Release();
     // The job was asked for but never sent its page: nothing of it prints. The empty job the server
@@ -626,12 +676,15 @@ void CupsPrintTest::promisesKeptInTime()
     if (close) {
         QTest::qWait(3000);
         const qint64 closedAt = clock.elapsed();
-        harness.reset();
+        {
+            const FailIfLonger closing(within + 1000, "closing the window mid-print");
+            harness.reset();
+        }
         const qint64 closing = clock.elapsed() - closedAt;
         qInfo("%s: closed at %lld ms, gone %lld ms later", QTest::currentDataTag(), closedAt, closing);
         QVERIFY2(closing < within, qPrintable(QString::number(closing)));
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(harness->form.cursor().shape() == Qt::ArrowCursor, answerMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(harness->form.cursor().shape() == Qt::ArrowCursor, within + 1000);
         const qint64 answered = clock.elapsed();
         qInfo("%s: answered after %lld ms", QTest::currentDataTag(), answered);
         QVERIFY2(answered < within, qPrintable(QString::number(answered)));
@@ -655,25 +708,31 @@ void CupsPrintTest::promisesKeptInTime()
 // connect limit is over, or the window closes.
 void CupsPrintTest::slowName_data()
 {
-    QTest::addColumn<bool>("close");
+    QTest::addColumn<bool>("closed");
     QTest::newRow("waited for") << false;
     QTest::newRow("closed meanwhile") << true;
 }
 
 void CupsPrintTest::slowName()
 {
-    QFETCH(bool, close);
+    QFETCH(bool, closed);
     const auto letGoAtEnd = qScopeGuard([] { slowHostGivesUp = true; });
     slowHostGivesUp = false;
     WindowServer server(QString::fromUtf8(slowHost.data(), slowHost.size()));
     auto harness = std::make_unique<Form1Harness>();
+    const auto close = [&harness] {
+        const FailIfLonger closing(goneWithinMilliseconds + 1000, "closing the window while the name is looked up");
+        harness.reset();
+    };
+    // Whatever check failed, the window closes within its promise.
+    const auto closeAtEnd = qScopeGuard(close);
     harness->Calculate(0, "1000", "100");
     QElapsedTimer clock;
     clock.start();
     harness->Click("Command2");
-    if (close) {
+    if (closed) {
         QTest::qWait(3000);
-        harness.reset();
+        close();
         qInfo("slow name: closed at 3 s, gone %lld ms later", clock.elapsed() - 3000);
         QVERIFY(clock.elapsed() - 3000 < goneWithinMilliseconds);
         return;

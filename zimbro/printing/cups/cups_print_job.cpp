@@ -5,6 +5,7 @@
 // libcups still does for us (the name look-up, the connection, a login that needs no password, the
 // upgrade to encryption) happens under a watch that ends it at the next look.
 #include "job_fate.h"
+#include "paper.h"
 #include "print_timings.h"
 
 #include <QBuffer>
@@ -35,7 +36,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int pageDotsPerInch = 1200;
-constexpr double millimetresPerUnit = 0.01; // CUPS gives paper sizes in hundredths of a millimetre
 
 int Milliseconds(Clock::duration time)
 {
@@ -519,30 +519,19 @@ ipp_t* CupsPrintJob::NewRequest(ipp_op_t operation) const
     return request;
 }
 
-// The destination's default paper and its unprintable edges; A4 to the edges when it names no sheet of
-// reason. An edge wider than any printer leaves, which would push the report off its page, is taken at
-// that width.
+// The destination's default paper and its unprintable edges.
 void CupsPrintJob::ReadPaper(ipp_t* attributes)
 {
-    constexpr int smallestSheet = 5000, largestSheet = 200000, widestEdge = 2500; // hundredths of a millimetre
     const auto collection = [](ipp_t* in, const char* name) {
         return ippGetCollection(ippFindAttribute(in, name, IPP_TAG_BEGIN_COLLECTION), 0);
     };
     const auto number = [](ipp_t* in, const char* name) {
         return ippGetInteger(ippFindAttribute(in, name, IPP_TAG_INTEGER), 0);
     };
-    const auto edge = [&](ipp_t* in, const char* name) {
-        return std::clamp(number(in, name), 0, widestEdge) * millimetresPerUnit;
-    };
     ipp_t* media = collection(attributes, "media-col-default");
     ipp_t* size = collection(media, "media-size");
-    const int width = number(size, "x-dimension"), height = number(size, "y-dimension");
-    if (width < smallestSheet || width > largestSheet || height < smallestSheet || height > largestSheet)
-        return;
-    const QSizeF sheet = QSizeF(width, height) * millimetresPerUnit;
-    const QMarginsF edges(edge(media, "media-left-margin"), edge(media, "media-top-margin"),
-        edge(media, "media-right-margin"), edge(media, "media-bottom-margin"));
-    paper = QPageLayout(QPageSize(sheet, QPageSize::Millimeter), QPageLayout::Portrait, edges, QPageLayout::Millimeter);
+    paper = PaperLayout(number(size, "x-dimension"), number(size, "y-dimension"), number(media, "media-left-margin"),
+        number(media, "media-top-margin"), number(media, "media-right-margin"), number(media, "media-bottom-margin"));
 }
 
 // A PDF document in memory, in the destination's paper at 1200 dots to the inch.
