@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <dlfcn.h>
 #include <netdb.h>
@@ -239,6 +240,7 @@ private:
     QString pdfPath;
     QString queue;
     pid_t cupsdPid = 0;
+    QTemporaryDir home;
 };
 
 QString CupsPrintTest::DefaultQueue()
@@ -258,8 +260,11 @@ void CupsPrintTest::initTestCase()
               "with a PDF queue that writes that file (.ci/cups-print-test sets one up)");
     realServer = qEnvironmentVariable("CUPS_SERVER");
     QVERIFY2(realServer.startsWith('/'), "CUPS_SERVER names no socket of a private print server");
+    // Nothing of the user's own settings names another default than the private server's.
     qunsetenv("PRINTER");
     qunsetenv("LPDEST");
+    QVERIFY(home.isValid());
+    qputenv("HOME", home.path().toLocal8Bit());
     for (const char* tool : {"lpstat", "lpadmin", "cupsreject", "cupsdisable", "pdftotext", "pdfinfo"})
         QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), tool);
     queue = DefaultQueue();

@@ -290,7 +290,7 @@ private:
                 operations.push_back({static_cast<ipp_op_t>(operation), clock.elapsed()});
             }
             const bool targeted = operation == target && !released;
-            if (!released && ((targeted && treat == Treat::AnswerBusy) || operation == busyToo))
+            if (!released && ((targeted && treat == Treat::AnswerBusy) || (busyToo != 0 && operation == busyToo)))
                 return AnswerOwn(link, data, BusyAnswer(data));
             if (targeted && treat == Treat::AnswerStatus)
                 return AnswerOwn(link, data, StatusAnswer(httpStatus));
@@ -318,6 +318,12 @@ private:
         const QByteArray data = link.server->readAll();
         if (link.answerReplaced)
             return; // the rest of the server's answer, which the client never hears
+        // A "continue" is no answer yet, and goes on unaltered: what the client sends next is the rest of
+        // its request.
+        if (data.startsWith("HTTP/1.1 100 ") && !link.holdingAnswer) {
+            Pass(*link.client, data);
+            return;
+        }
         if (link.holdingAnswer && (treat == Treat::DropAnswer || treat == Treat::DropOneAnswer)) {
             link.client->abort();
             return;

@@ -271,8 +271,8 @@ void ReportPrintingTest::patienceOnAPreciseTimer()
     QVERIFY(!(*patience)->isActive());
 }
 
-// The guard is the runner's own, not only the form's: a second Start while a job is on its way opens no
-// job and runs nothing, and the one job's answer comes once.
+// The guard is the runner's own, not only the form's: a second Start while a job is on its way says so,
+// opens no job and runs nothing, and the one job's answer comes once.
 void ReportPrintingTest::secondStartWhileOnItsWayStartsNothing()
 {
     int opened = 0, answers = 0;
@@ -290,8 +290,8 @@ void ReportPrintingTest::secondStartWhileOnItsWayStartsNothing()
         },
         patience, [&answers](const zimbro::PrintAnswer&) { ++answers; });
     const zimbro::ModuleValues results{.a = 1000, .b = 510, .h = 100, .R = 1300, .L = 1026};
-    printing.Start(QStringLiteral("56"), results);
-    printing.Start(QStringLiteral("56"), results);
+    QVERIFY(printing.Start(QStringLiteral("56"), results));
+    QVERIFY(!printing.Start(QStringLiteral("56"), results));
     QCOMPARE(opened, 1);
     QCOMPARE(held.size(), 1u);
     QVERIFY(printing.IsBusy());
