@@ -67,8 +67,9 @@ QString RefusedBecause(const char* reason)
 {
     return notPrinted + "сервер печати отклонил задание: " + reason;
 }
-// What the server may take to answer, well beyond the form's patience.
-constexpr int answerMilliseconds = 30000;
+// What the server may take to answer, well beyond the form's patience and its cancel limit, yet short
+// enough that a quick run whose cancel is broken fails within a minute.
+constexpr int answerMilliseconds = 20000;
 // What a server that answers at once may take, well beyond any round trip.
 constexpr int atOnceMilliseconds = 5000;
 // The README's promises, as it states them: the message by 15.5 s after the click, a window closed
@@ -94,6 +95,19 @@ QString Run(const QString& program, const QStringList& arguments)
 qsizetype Jobs(const char* which)
 {
     return Run("lpstat", {"-W", which, "-o"}).split('\n', Qt::SkipEmptyParts).size();
+}
+
+// Waits until done says so, looking every tenth of a second, at most this long; whether it did. Unlike
+// QTRY, a wait that fails is not waited out twice.
+bool WaitUntil(const std::function<bool()>& done, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
 }
 
 // Ends the test process, failed, when what the test's thread does meanwhile (closing a window, which
@@ -349,7 +363,7 @@ void CupsPrintTest::pageAtItsSize()
     harness.Click("Command2");
     QTRY_COMPARE_WITH_TIMEOUT(harness.form.cursor().shape(), Qt::ArrowCursor, answerMilliseconds);
     QVERIFY(harness.messages.empty());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pdfPath) && Jobs("not-completed") == activeBefore, answerMilliseconds);
+    QVERIFY(WaitUntil([&] { return QFile::exists(pdfPath) && Jobs("not-completed") == activeBefore; }, answerMilliseconds));
     QTest::qWait(200); // the file device writes the file whole before the job completes
 
     const QString boxes = Run("pdftotext", {"-enc", "UTF-8", "-bbox", pdfPath, "-"});
@@ -576,7 +590,7 @@ void CupsPrintTest::serverWrongAtTheEdges()
     harness.Click("Command2");
     QTRY_VERIFY_WITH_TIMEOUT(print.proxy.Reached(), answerMilliseconds);
     if (then == Then::EndPatienceOncePrinted)
-        QTRY_VERIFY_WITH_TIMEOUT(Jobs("completed") > completedBefore && QFile::exists(pdfPath), answerMilliseconds);
+        QVERIFY(WaitUntil([&] { return Jobs("completed") > completedBefore && QFile::exists(pdfPath); }, answerMilliseconds));
     if (then != Then::Wait)
         print.patience->Expire();
     QTRY_COMPARE_WITH_TIMEOUT(
@@ -597,7 +611,8 @@ void CupsPrintTest::serverWrongAtTheEdges()
     if (prints)
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pdfPath), answerMilliseconds);
     QCOMPARE(QFile::exists(pdfPath), prints);
-    QTRY_COMPARE_WITH_TIMEOUT(Jobs("not-completed"), activeBefore, atOnceMilliseconds);
+    WaitUntil([&] { return Jobs("not-completed") == activeBefore; }, atOnceMilliseconds);
+    QCOMPARE(Jobs("not-completed"), activeBefore);
     // A job given up before its page was asked for never sends it.
     if (operation == IPP_OP_CREATE_JOB && !prints)
         QVERIFY(!pageRequested);
@@ -705,7 +720,8 @@ void CupsPrintTest::promisesKeptInTime()
         QVERIFY(!print.proxy.Saw(IPP_OP_SEND_DOCUMENT));
         Run("cancel", {"-a", queue});
     }
-    QTRY_COMPARE_WITH_TIMEOUT(Jobs("not-completed"), activeBefore, answerMilliseconds);
+    WaitUntil([&] { return Jobs("not-completed") == activeBefore; }, answerMilliseconds);
+    QCOMPARE(Jobs("not-completed"), activeBefore);
     harness.reset();
 }
 
@@ -791,7 +807,7 @@ void CupsPrintTest::jobNumberedAfterTheGiveUpIsCancelled()
     QTest::qWait(3000); // the job is looked for meanwhile, and is not there yet
     print.proxy.Release();
     // The server makes the job it was asked for, and the program, still running, cancels it.
-    QTRY_VERIFY_WITH_TIMEOUT(Jobs("completed") == completedBefore + 1, answerMilliseconds);
+    QVERIFY(WaitUntil([&] { return Jobs("completed") == completedBefore + 1; }, answerMilliseconds));
     QCOMPARE(Jobs("not-completed"), activeBefore);
     QVERIFY(!print.proxy.Saw(IPP_OP_SEND_DOCUMENT));
     QVERIFY(!QFile::exists(pdfPath));
@@ -818,7 +834,8 @@ void CupsPrintTest::cancelAnsweredBusyKeepsToItsLimit()
     QCOMPARE(harness.messages[0].text, notPrinted + "сервер печати не отвечает.");
     QVERIFY(print.proxy.Saw(IPP_OP_CANCEL_JOB));
     print.proxy.Release();
-    QTRY_COMPARE_WITH_TIMEOUT(Jobs("not-completed"), activeBefore, answerMilliseconds);
+    WaitUntil([&] { return Jobs("not-completed") == activeBefore; }, answerMilliseconds);
+    QCOMPARE(Jobs("not-completed"), activeBefore);
     QVERIFY(!QFile::exists(pdfPath));
 }
 
@@ -832,7 +849,8 @@ void CupsPrintTest::onlyItsOwnJobIsCancelled()
     Form1Harness& harness = *print.harness;
     harness.Click("Command2");
     QTRY_VERIFY_WITH_TIMEOUT(print.proxy.Reached(), answerMilliseconds);
-    QTRY_COMPARE_WITH_TIMEOUT(Jobs("not-completed"), activeBefore + 1, answerMilliseconds);
+    WaitUntil([&] { return Jobs("not-completed") == activeBefore + 1; }, answerMilliseconds);
+    QCOMPARE(Jobs("not-completed"), activeBefore + 1);
     const QString others = Run("lp", {"-d", queue, "-t", "Параметры арки", "-H", "hold", "/etc/hostname"});
     QCOMPARE(Jobs("not-completed"), activeBefore + 2);
     print.patience->Expire();
