@@ -196,11 +196,26 @@ public:
 
     http_encryption_t Encryption() const { return encryption; }
 
+    // A login that needed no password, once the server asked for one: every request of the job sends
+    // it from then on, on the thread of the job or of its cancel alike.
+    std::string Authorization() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return authorization;
+    }
+    void SetAuthorization(std::string login)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        authorization = std::move(login);
+    }
+
 private:
     const std::string host;
     const int port;
     const http_encryption_t encryption;
     std::shared_ptr<http_addrlist_t> addresses;
+    mutable std::mutex mutex;
+    std::string authorization;
 };
 
 // A request and what goes after it: the document of a job, if any.
@@ -219,6 +234,7 @@ public:
     Exchange(Server& server, const KeepGoing& keepGoing)
         : server(server)
         , keepGoing(keepGoing)
+        , authorization(server.Authorization())
     {
     }
 
@@ -342,6 +358,7 @@ Reply Exchange::Finish()
             return reply;
         }
         authorization = httpGetAuthString(http);
+        server.SetAuthorization(authorization);
     } else if (status == HTTP_STATUS_UPGRADE_REQUIRED && !triedAgain) {
         encryption = HTTP_ENCRYPTION_REQUIRED;
     } else {
