@@ -320,9 +320,10 @@ void CupsPrintTest::reportComesOutOfTheQueue()
     QVERIFY2(QFile::exists(pdfPath), qPrintable(pdfPath));
 
     QVERIFY(Run("pdfinfo", {pdfPath}).contains(QRegularExpression("Pages: +1\\n")));
-    QCOMPARE(PrintedLines(pdfPath), QStringList({"Параметры арки", "Угол запила: 56 градусов.", "Длина дуги: 1026 мм.",
-                        "При гибке к длине дуги добавить по 20 см на каждую сторону.", "Радиус арки: 1300 мм.",
-                        "Длина хорды дуги: 1000 мм.", "Высота арки: 100 мм."}));
+    QCOMPARE(PrintedLines(pdfPath),
+        QStringList({"Параметры арки", "Угол запила: 56 градусов.", "Длина дуги: 1026 мм.",
+            "При гибке к длине дуги добавить по 20 см на каждую сторону.", "Радиус арки: 1300 мм.",
+            "Длина хорды дуги: 1000 мм.", "Высота арки: 100 мм."}));
 }
 
 QStringList CupsPrintTest::PrintedLines(const QString& pdf)
@@ -363,7 +364,8 @@ void CupsPrintTest::pageAtItsSize()
     harness.Click("Command2");
     QTRY_COMPARE_WITH_TIMEOUT(harness.form.cursor().shape(), Qt::ArrowCursor, answerMilliseconds);
     QVERIFY(harness.messages.empty());
-    QVERIFY(WaitUntil([&] { return QFile::exists(pdfPath) && Jobs("not-completed") == activeBefore; }, answerMilliseconds));
+    QVERIFY(
+        WaitUntil([&] { return QFile::exists(pdfPath) && Jobs("not-completed") == activeBefore; }, answerMilliseconds));
     QTest::qWait(200); // the file device writes the file whole before the job completes
 
     const QString boxes = Run("pdftotext", {"-enc", "UTF-8", "-bbox", pdfPath, "-"});
@@ -408,7 +410,7 @@ void CupsPrintTest::namedDefault()
     QFETCH(bool, exists);
     QFile::remove(pdfPath);
     const QString named = exists ? queue : QStringLiteral("zimbro-nowhere");
-    QTemporaryDir home;
+    QTemporaryDir ownHome;
     const QByteArray realHome = qgetenv("HOME");
     const auto restore = qScopeGuard([variable, realHome] {
         if (!variable.isEmpty())
@@ -418,12 +420,12 @@ void CupsPrintTest::namedDefault()
     if (!variable.isEmpty())
         qputenv(variable.toLatin1(), named.toLatin1());
     if (!lpoptions.isEmpty()) {
-        QDir(home.path()).mkpath(".cups");
-        QFile file(home.filePath(".cups/lpoptions"));
+        QDir(ownHome.path()).mkpath(".cups");
+        QFile file(ownHome.filePath(".cups/lpoptions"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(lpoptions.arg(named).toUtf8());
         file.close();
-        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("HOME", ownHome.path().toLocal8Bit());
     }
     Form1Harness harness;
     harness.Calculate(0, "1000", "100");
@@ -518,8 +520,8 @@ void CupsPrintTest::serverWrongAtTheEdges_data()
     QTest::addColumn<int>("httpStatus");
     QTest::addColumn<Then>("then");
     QTest::addColumn<bool>("prints");
-    QTest::addColumn<QString>("text"); // empty when the report prints and nothing is said
-    QTest::addColumn<int>("asked");    // how often the operation may be asked at most; 0 for any number
+    QTest::addColumn<QString>("text");          // empty when the report prints and nothing is said
+    QTest::addColumn<int>("asked");             // how often the operation may be asked at most; 0 for any number
     QTest::addColumn<QList<ipp_op_t>>("never"); // operations that must not be asked at all
     using Treat = IppFaultProxy::Treat;
     const QList<ipp_op_t> any;
@@ -532,9 +534,9 @@ void CupsPrintTest::serverWrongAtTheEdges_data()
         << IPP_OP_CREATE_JOB << Treat::HoldAnswer << 0 << Then::EndPatience << false << silent << 0 << any;
     QTest::newRow("page on its way at the end of the patience")
         << IPP_OP_SEND_DOCUMENT << Treat::HoldRequest << 0 << Then::EndPatience << false << silent << 0 << any;
-    QTest::newRow("page printed, its answer later than the patience") << IPP_OP_SEND_DOCUMENT << Treat::HoldAnswer
-                                                                       << 0 << Then::EndPatienceOncePrinted << true
-                                                                       << QString() << 0 << any;
+    QTest::newRow("page printed, its answer later than the patience")
+        << IPP_OP_SEND_DOCUMENT << Treat::HoldAnswer << 0 << Then::EndPatienceOncePrinted << true << QString() << 0
+        << any;
     QTest::newRow("one connection broken while the default printer is looked up")
         << IPP_OP_CUPS_GET_DEFAULT << Treat::DropOneAnswer << 0 << Then::Wait << false << gone << 0 << any;
     QTest::newRow("server busy whenever the default printer is asked for")
@@ -546,24 +548,24 @@ void CupsPrintTest::serverWrongAtTheEdges_data()
     // A redirect or a refusal is the server's answer: named at once, and asked no more.
     QTest::newRow("new job redirected") << IPP_OP_CREATE_JOB << Treat::AnswerStatus << 302 << Then::Wait << false
                                         << RefusedBecause("Found") << 1 << noSearch;
-    QTest::newRow("default printer look-up redirected") << IPP_OP_CUPS_GET_DEFAULT << Treat::AnswerStatus << 302
-                                                        << Then::Wait << false << RefusedBecause("Found") << 1
-                                                        << QList<ipp_op_t>{IPP_OP_CREATE_JOB};
-    QTest::newRow("new job behind a login") << IPP_OP_CREATE_JOB << Treat::AnswerStatus << 401 << Then::Wait << false
-                                            << loginWanted << 1 << noSearch;
-    QTest::newRow("default printer behind a login") << IPP_OP_CUPS_GET_DEFAULT << Treat::AnswerStatus << 401
-                                                    << Then::Wait << false << loginWanted << 1
-                                                    << QList<ipp_op_t>{IPP_OP_CREATE_JOB};
-    QTest::newRow("default printer look-up forbidden") << IPP_OP_CUPS_GET_DEFAULT << Treat::AnswerStatus << 403
-                                                       << Then::Wait << false << RefusedBecause("Forbidden") << 1
-                                                       << QList<ipp_op_t>{IPP_OP_CREATE_JOB};
+    QTest::newRow("default printer look-up redirected")
+        << IPP_OP_CUPS_GET_DEFAULT << Treat::AnswerStatus << 302 << Then::Wait << false << RefusedBecause("Found") << 1
+        << QList<ipp_op_t>{IPP_OP_CREATE_JOB};
+    QTest::newRow("new job behind a login")
+        << IPP_OP_CREATE_JOB << Treat::AnswerStatus << 401 << Then::Wait << false << loginWanted << 1 << noSearch;
+    QTest::newRow("default printer behind a login")
+        << IPP_OP_CUPS_GET_DEFAULT << Treat::AnswerStatus << 401 << Then::Wait << false << loginWanted << 1
+        << QList<ipp_op_t>{IPP_OP_CREATE_JOB};
+    QTest::newRow("default printer look-up forbidden")
+        << IPP_OP_CUPS_GET_DEFAULT << Treat::AnswerStatus << 403 << Then::Wait << false << RefusedBecause("Forbidden")
+        << 1 << QList<ipp_op_t>{IPP_OP_CREATE_JOB};
     QTest::newRow("default printer look-up failing at the server")
         << IPP_OP_CUPS_GET_DEFAULT << Treat::AnswerStatus << 500 << Then::Wait << false
         << RefusedBecause("Internal Server Error") << 1 << QList<ipp_op_t>{IPP_OP_CREATE_JOB};
     // The server took the page whole; what the client then hears is no last word, the cancel is.
     for (const int status : {401, 403, 500, 302})
-        QTest::addRow("page taken, then answered %d", status) << IPP_OP_SEND_DOCUMENT << Treat::ReplaceAnswer << status
-                                                              << Then::Wait << true << QString() << 1 << any;
+        QTest::addRow("page taken, then answered %d", status)
+            << IPP_OP_SEND_DOCUMENT << Treat::ReplaceAnswer << status << Then::Wait << true << QString() << 1 << any;
     QTest::newRow("new job made, its number left out of the answer")
         << IPP_OP_CREATE_JOB << Treat::NoJobNumber << 0 << Then::Wait << true << QString() << 1 << any;
 }
@@ -590,18 +592,20 @@ void CupsPrintTest::serverWrongAtTheEdges()
     harness.Click("Command2");
     QTRY_VERIFY_WITH_TIMEOUT(print.proxy.Reached(), answerMilliseconds);
     if (then == Then::EndPatienceOncePrinted)
-        QVERIFY(WaitUntil([&] { return Jobs("completed") > completedBefore && QFile::exists(pdfPath); }, answerMilliseconds));
+        QVERIFY(WaitUntil([&] { return Jobs("completed") > completedBefore && QFile::exists(pdfPath); },
+            answerMilliseconds));
     if (then != Then::Wait)
         print.patience->Expire();
-    QTRY_COMPARE_WITH_TIMEOUT(
-        harness.form.cursor().shape(), Qt::ArrowCursor, then == Then::Wait ? atOnceMilliseconds : answerMilliseconds);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.form.cursor().shape(), Qt::ArrowCursor,
+        then == Then::Wait ? atOnceMilliseconds : answerMilliseconds);
     const bool pageRequested = print.proxy.Saw(IPP_OP_SEND_DOCUMENT);
     const qsizetype askedBeforeRelease = print.proxy.Count(operation);
     QTest::qWait(1000); // room for anything still on its way, which must not come
-    QVERIFY2(asked == 0 || print.proxy.Count(operation) <= asked, qPrintable(QString::number(print.proxy.Count(operation))));
+    QVERIFY2(asked == 0 || print.proxy.Count(operation) <= asked,
+        qPrintable(QString::number(print.proxy.Count(operation))));
     QCOMPARE(print.proxy.Count(operation), askedBeforeRelease);
-    for (const ipp_op_t operation : never)
-        QVERIFY2(!print.proxy.Saw(operation), ippOpString(operation));
+    for (const ipp_op_t unasked : never)
+        QVERIFY2(!print.proxy.Saw(unasked), ippOpString(unasked));
     print.proxy.Release();
     QTest::qWait(1000); // room for anything still on its way to print, which must not
 
@@ -629,7 +633,8 @@ void CupsPrintTest::windowClosedWhileTheServerIsSilent()
     QElapsedTimer closing;
     closing.start();
     {
-        const FailIfLonger closingInTime(goneWithinMilliseconds + 1000, "closing the window while the server is silent");
+        const FailIfLonger closingInTime(goneWithinMilliseconds + 1000,
+            "closing the window while the server is silent");
         print.harness.reset(); // the proxy, on this same thread, passes nothing meanwhile: the server is silent
     }
     QVERIFY(closing.elapsed() < goneWithinMilliseconds);
@@ -674,8 +679,8 @@ void CupsPrintTest::promisesKeptInTime_data()
                                          << goneWithinMilliseconds << QString();
     QTest::newRow("closed while busy") << IPP_OP_CUPS_GET_DEFAULT << Treat::AnswerBusy << 0 << true
                                        << goneWithinMilliseconds << QString();
-    QTest::newRow("closed while trickling") << IPP_OP_CREATE_JOB << Treat::TrickleAnswer << 0 << true
-                                            << goneWithinMilliseconds << QString();
+    QTest::newRow("closed while trickling")
+        << IPP_OP_CREATE_JOB << Treat::TrickleAnswer << 0 << true << goneWithinMilliseconds << QString();
 }
 
 void CupsPrintTest::promisesKeptInTime()

@@ -86,8 +86,8 @@ public:
     qsizetype Count(ipp_op_t operation) const
     {
         const QMutexLocker lock(&logged);
-        return std::count_if(
-            operations.begin(), operations.end(), [operation](const Seen& seen) { return seen.operation == operation; });
+        return std::count_if(operations.begin(), operations.end(),
+            [operation](const Seen& seen) { return seen.operation == operation; });
     }
     // Milliseconds since the proxy began, at each request of this kind.
     QList<qint64> Times(ipp_op_t operation) const
@@ -339,9 +339,8 @@ private:
                 Pass(*link.client, altered.replace(Text("job-id"), Text("job-iq")));
             } else {
                 link.answerReplaced = true;
-                QTimer::singleShot(1500, link.client, [&link, answer = StatusAnswer(httpStatus)] {
-                    Pass(*link.client, answer);
-                });
+                QTimer::singleShot(1500, link.client,
+                    [&link, answer = StatusAnswer(httpStatus)] { Pass(*link.client, answer); });
             }
             return;
         }

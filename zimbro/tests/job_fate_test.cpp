@@ -34,7 +34,7 @@ public:
     }
 
     int stepsRun = 0;
-    std::vector<Stage> cancelled; // the stage each cancel was asked at
+    std::vector<Stage> cancelled;                  // the stage each cancel was asked at
     std::vector<std::chrono::milliseconds> pauses; // between the cancels of what was left behind
 
 private:
@@ -149,8 +149,8 @@ TEST(JobFate, AnswersAndCancelsByHowFarTheJobCame)
         {"printer found stopped", Job(finding, PrintFault::PrinterStopped, false), {}, PrintFault::PrinterStopped, 1,
             {}},
         {"job refused by a server that made none", Unmade(PrintFault::JobRefused), {}, PrintFault::JobRefused, 3, {}},
-        {"job behind a login the server asked for", Unmade(PrintFault::LoginRequired), {}, PrintFault::LoginRequired,
-            3, {}},
+        {"job behind a login the server asked for", Unmade(PrintFault::LoginRequired), {}, PrintFault::LoginRequired, 3,
+            {}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -213,8 +213,8 @@ TEST(JobFate, LeftBehindIsCancelledOnceTheServerAnswers)
     silent.Print([](QPaintDevice&) { return true; });
     silent.CancelLeftBehind([&silent] { return silent.cancelled.size() < 10; });
     using std::chrono::seconds;
-    const std::vector<std::chrono::milliseconds> pauses{
-        seconds(1), seconds(2), seconds(4), seconds(8), seconds(16), seconds(32), seconds(60), seconds(60), seconds(60)};
+    const std::vector<std::chrono::milliseconds> pauses{seconds(1), seconds(2), seconds(4), seconds(8), seconds(16),
+        seconds(32), seconds(60), seconds(60), seconds(60)};
     EXPECT_EQ(silent.pauses, pauses);
 
     ScriptedJob closed(Job(requesting, PrintFault::ServerSilent, true), {Cancel::Unknown});

@@ -54,8 +54,8 @@ int AskKeepGoing(http_t* /*connection*/, void* keepGoing)
 }
 
 // Nobody is asked for a password: a server that wants one is told so in the message.
-const char* NoPassword(const char* /*prompt*/, http_t* /*connection*/, const char* /*method*/,
-    const char* /*resource*/, void* /*data*/)
+const char* NoPassword(const char* /*prompt*/, http_t* /*connection*/, const char* /*method*/, const char* /*resource*/,
+    void* /*data*/)
 {
     return nullptr;
 }
@@ -136,16 +136,16 @@ std::shared_ptr<http_addrlist_t> LookUp(const std::string& host, int port, const
 // What came of one request.
 struct Reply {
     enum class Kind {
-        Answered,     // an IPP answer, whatever its status
-        Refused,      // an HTTP answer that is no IPP answer: a redirect, forbidden, a server error
-        LoginWanted,  // the server asks for a login that needs a password
-        Cut,          // the wait for the answer was over first
-        Broken,       // no connection, or it broke
+        Answered,    // an IPP answer, whatever its status
+        Refused,     // an HTTP answer that is no IPP answer: a redirect, forbidden, a server error
+        LoginWanted, // the server asks for a login that needs a password
+        Cut,         // the wait for the answer was over first
+        Broken,      // no connection, or it broke
     };
     Kind kind = Kind::Broken;
-    std::shared_ptr<ipp_t> ipp;       // with Answered
+    std::shared_ptr<ipp_t> ipp; // with Answered
     ipp_status_t status = IPP_STATUS_ERROR_INTERNAL;
-    QString reason;                   // the server's words when it said no
+    QString reason; // the server's words when it said no
 };
 
 // The first value of an attribute of the answer, null or 0 when it has none.
@@ -157,7 +157,7 @@ const char* Text(ipp_t* ipp, const char* name)
 QString StatusWords(ipp_t* ipp, ipp_status_t status)
 {
     const char* message = ippGetString(ippFindAttribute(ipp, "status-message", IPP_TAG_TEXT), 0, nullptr);
-    return QString::fromUtf8(message && *message ? message : ippErrorString(status));
+    return QString::fromUtf8(message != nullptr && *message != '\0' ? message : ippErrorString(status));
 }
 
 // The print server as libcups names it, with its addresses once looked up.
@@ -171,8 +171,7 @@ public:
     }
 
     // A connection made within limit, while keepGoing says so; null when none.
-    std::shared_ptr<http_t> Connect(Clock::duration limit, const KeepGoing& keepGoing,
-        http_encryption_t withEncryption)
+    std::shared_ptr<http_t> Connect(Clock::duration limit, const KeepGoing& keepGoing, http_encryption_t withEncryption)
     {
         const Clock::time_point deadline = Clock::now() + limit;
         const KeepGoing inTime = [&] { return keepGoing() && Clock::now() < deadline; };
@@ -239,11 +238,13 @@ public:
     }
 
     // False when the request did not go: Result() then says why.
-    bool Send(const Request& request);
+    bool Send(const Request& sent);
     Reply Finish();
 
 private:
     bool Write(ipp_t* ipp, std::string_view data);
+    std::optional<Reply> Hear(http_status_t& status);
+    bool MayTryAgain(http_status_t status);
 
     Server& server;
     const KeepGoing& keepGoing;
@@ -295,7 +296,7 @@ bool Exchange::Write(ipp_t* ipp, std::string_view data)
     for (ipp_state_t state = IPP_STATE_IDLE; state != IPP_STATE_DATA;)
         if ((state = ippWrite(http, ipp)) == IPP_STATE_ERROR)
             return false;
-    if (document && httpFlushWrite(http) >= 0 && httpWait(http, 1000)) {
+    if (document && httpFlushWrite(http) >= 0 && httpWait(http, 1000) != 0) {
         early = httpUpdate(http);
         if (early == HTTP_STATUS_ERROR || watch.Cut())
             return false;
@@ -311,60 +312,15 @@ Reply Exchange::Finish()
 {
     if (!connection)
         return failed;
-    http_t* http = connection.get();
-    const std::string_view document(request->document.constData(), static_cast<std::size_t>(request->document.size()));
-    Reply reply;
     http_status_t status = HTTP_STATUS_ERROR;
-    {
-        Watch watch(http, keepGoing);
-        status = early;
-        if (status == HTTP_STATUS_CONTINUE && !document.empty() &&
-            httpWrite2(http, document.data() + document.size() - 1, 1) < 0) {
-            reply.kind = watch.Cut() || !keepGoing() ? Reply::Kind::Cut : Reply::Kind::Broken;
-            return reply;
-        }
-        // A server may say "continue" before its answer, more than once; each line comes within the watch.
-        for (int lines = 0; status == HTTP_STATUS_CONTINUE && lines < 100; ++lines)
-            if ((status = httpUpdate(http)) == HTTP_STATUS_CONTINUE && httpGetState(http) == HTTP_STATE_WAITING)
-                break;
-        if (status == HTTP_STATUS_OK) {
-            std::shared_ptr<ipp_t> answer(ippNew(), ippDelete);
-            ipp_state_t state = IPP_STATE_IDLE;
-            while ((state = ippRead(http, answer.get())) != IPP_STATE_DATA && state != IPP_STATE_ERROR) {
-            }
-            if (state == IPP_STATE_DATA) {
-                reply.kind = Reply::Kind::Answered;
-                reply.ipp = answer;
-                reply.status = ippGetStatusCode(answer.get());
-                if (reply.status > IPP_STATUS_OK_EVENTS_COMPLETE)
-                    reply.reason = StatusWords(answer.get(), reply.status);
-                return reply;
-            }
-            status = HTTP_STATUS_ERROR;
-        }
-        if (status == HTTP_STATUS_ERROR || watch.Cut()) {
-            reply.kind = watch.Cut() || !keepGoing() ? Reply::Kind::Cut : Reply::Kind::Broken;
-            return reply;
-        }
-    }
-    // Once more on a new connection, at most: with a login that needs no password (the local
-    // user's own, which libcups finds without asking), or encrypted where the server asks for it.
-    const bool triedAgain = !authorization.empty() || encryption == HTTP_ENCRYPTION_REQUIRED;
-    if (status == HTTP_STATUS_UNAUTHORIZED) {
-        cupsSetPasswordCB2(NoPassword, nullptr);
-        if (triedAgain || cupsDoAuthentication(http, "POST", request->resource.c_str()) != 0 ||
-            !httpGetAuthString(http)) {
-            reply.kind = Reply::Kind::LoginWanted;
-            return reply;
-        }
-        authorization = httpGetAuthString(http);
-        server.SetAuthorization(authorization);
-    } else if (status == HTTP_STATUS_UPGRADE_REQUIRED && !triedAgain) {
-        encryption = HTTP_ENCRYPTION_REQUIRED;
-    } else {
+    if (std::optional<Reply> heard = Hear(status))
+        return *std::move(heard);
+    if (!MayTryAgain(status)) {
+        Reply reply;
+        reply.kind = status == HTTP_STATUS_UNAUTHORIZED ? Reply::Kind::LoginWanted : Reply::Kind::Refused;
         // A redirect is a refusal too: it is followed nowhere, since no look reaches into another server.
-        reply.kind = Reply::Kind::Refused;
-        reply.reason = QString::fromUtf8(httpStatus(status));
+        if (reply.kind == Reply::Kind::Refused)
+            reply.reason = QString::fromUtf8(httpStatus(status));
         return reply;
     }
     connection = server.Connect(print_timings::ConnectLimit, keepGoing, encryption);
@@ -373,6 +329,69 @@ Reply Exchange::Finish()
         return failed;
     }
     return Send(*request) ? Finish() : failed;
+}
+
+// The rest of the document and the server's answer: the reply where it is an IPP answer or none came;
+// else nothing, and status says what HTTP answer came instead.
+std::optional<Reply> Exchange::Hear(http_status_t& status)
+{
+    http_t* http = connection.get();
+    const std::string_view document(request->document.constData(), static_cast<std::size_t>(request->document.size()));
+    const Watch watch(http, keepGoing);
+    Reply reply;
+    reply.kind = Reply::Kind::Broken;
+    status = early;
+    if (status == HTTP_STATUS_CONTINUE && !document.empty() &&
+        httpWrite2(http, document.data() + document.size() - 1, 1) < 0)
+        status = HTTP_STATUS_ERROR;
+    // A server may say "continue" before its answer, more than once; each line comes within the watch.
+    for (int lines = 0; status == HTTP_STATUS_CONTINUE && lines < 100; ++lines)
+        if ((status = httpUpdate(http)) == HTTP_STATUS_CONTINUE && httpGetState(http) == HTTP_STATE_WAITING)
+            break;
+    if (status == HTTP_STATUS_OK) {
+        std::shared_ptr<ipp_t> answer(ippNew(), ippDelete);
+        ipp_state_t state = IPP_STATE_IDLE;
+        while ((state = ippRead(http, answer.get())) != IPP_STATE_DATA && state != IPP_STATE_ERROR) {
+        }
+        if (state == IPP_STATE_DATA) {
+            reply.kind = Reply::Kind::Answered;
+            reply.ipp = answer;
+            reply.status = ippGetStatusCode(answer.get());
+            if (reply.status > IPP_STATUS_OK_EVENTS_COMPLETE)
+                reply.reason = StatusWords(answer.get(), reply.status);
+            return reply;
+        }
+        status = HTTP_STATUS_ERROR;
+    }
+    if (status == HTTP_STATUS_ERROR || watch.Cut()) {
+        if (watch.Cut() || !keepGoing())
+            reply.kind = Reply::Kind::Cut;
+        return reply;
+    }
+    return std::nullopt;
+}
+
+// Whether a request answered with this HTTP status goes once more, on a new connection: with a login
+// that needs no password (the local user's own, which libcups finds without asking), or encrypted where
+// the server asks for it. At most once either way.
+bool Exchange::MayTryAgain(http_status_t status)
+{
+    const bool triedAgain = !authorization.empty() || encryption == HTTP_ENCRYPTION_REQUIRED;
+    if (triedAgain)
+        return false;
+    if (status == HTTP_STATUS_UPGRADE_REQUIRED) {
+        encryption = HTTP_ENCRYPTION_REQUIRED;
+        return true;
+    }
+    if (status != HTTP_STATUS_UNAUTHORIZED)
+        return false;
+    http_t* http = connection.get();
+    cupsSetPasswordCB2(NoPassword, nullptr);
+    if (cupsDoAuthentication(http, "POST", request->resource.c_str()) != 0 || httpGetAuthString(http) == nullptr)
+        return false;
+    authorization = httpGetAuthString(http);
+    server.SetAuthorization(authorization);
+    return true;
 }
 
 // The answer to a request; a busy server is asked again after a look, while keepGoing says so.
@@ -408,7 +427,8 @@ std::string NamedDefault()
     for (const char* variable : {"LPDEST", "PRINTER"}) {
         const char* value = std::getenv(variable);
         // PRINTER=lp is the old shells' way of saying nothing.
-        if (value && *value && !(std::string_view(variable) == "PRINTER" && std::string_view(value) == "lp"))
+        if (value != nullptr && *value != '\0' &&
+            !(std::string_view(variable) == "PRINTER" && std::string_view(value) == "lp"))
             return value;
     }
     const char* root = std::getenv("CUPS_SERVERROOT");
@@ -494,8 +514,8 @@ PrintAnswer CupsPrintJob::FindPrinter()
             ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
         }
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-        const char* const wanted[] = {
-            "printer-uri-supported", "printer-state", "printer-is-accepting-jobs", "media-col-default"};
+        const char* const wanted[] = {"printer-uri-supported", "printer-state", "printer-is-accepting-jobs",
+            "media-col-default"};
         ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(wanted), nullptr,
             wanted);
         return request;
@@ -507,7 +527,7 @@ PrintAnswer CupsPrintJob::FindPrinter()
     if (reply.kind != Reply::Kind::Answered || reply.status > IPP_STATUS_OK_EVENTS_COMPLETE)
         return Failure(reply);
     ipp_t* printer = reply.ipp.get();
-    if (!ippGetBoolean(ippFindAttribute(printer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN), 0) &&
+    if (ippGetBoolean(ippFindAttribute(printer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN), 0) == 0 &&
         ippFindAttribute(printer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
         return {PrintFault::PrinterRejecting, {}};
     if (ippGetInteger(ippFindAttribute(printer, "printer-state", IPP_TAG_ENUM), 0) == IPP_PSTATE_STOPPED)
@@ -518,8 +538,8 @@ PrintAnswer CupsPrintJob::FindPrinter()
     char host[256];
     char path[1024];
     int port = 0;
-    if (!uri || httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host,
-                    sizeof host, &port, path, sizeof path) < HTTP_URI_STATUS_OK)
+    if (!uri || httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host,
+                    &port, path, sizeof path) < HTTP_URI_STATUS_OK)
         return {PrintFault::JobRefused, {}};
     printerUri = uri;
     resource = path;
@@ -610,7 +630,7 @@ PrintAnswer CupsPrintJob::FinishPage()
 {
     const Reply reply = std::exchange(sending, nullptr)->Finish();
     return reply.kind == Reply::Kind::Answered && reply.status <= IPP_STATUS_OK_EVENTS_COMPLETE ? PrintAnswer{}
-                                                                                                 : Failure(reply);
+                                                                                                : Failure(reply);
 }
 
 // On a connection of its own; the job's one may be stuck halfway through a request, and is closed
