@@ -56,6 +56,7 @@ inline constexpr char PageFailed[] = "страницу отчета не уда�
 inline constexpr char NoPrintSupport[] = "не удалось загрузить модуль печати.";
 inline constexpr char PrinterOffline[] = "принтер по умолчанию не в сети.";
 inline constexpr char PrinterInError[] = "принтер по умолчанию сообщает об ошибке.";
+inline constexpr char LoginRequired[] = "сервер печати требует входа с именем пользователя и паролем.";
 inline constexpr char FateUnknown[] =
     "Отчет, возможно, напечатан: сервер печати не ответил вовремя, и задание не удалось отменить.";
 

@@ -72,29 +72,38 @@ PrintAnswer SteppedJob::Undo(const PrintAnswer& failure)
     const Clock::time_point deadline = (IsAbandoned() ? givenUpAt.load() : Clock::now()) + print_timings::CancelLimit;
     const Cancel cancel = CancelWhatWasSent(stage, [deadline] { return Clock::now() < deadline; });
     leftBehind = cancel == Cancel::Unknown;
-    // A job the server itself refused does not print, whatever its cancel came to.
-    if (answer.fault != PrintFault::ServerUnreachable && answer.fault != PrintFault::ServerSilent)
+    // A job the server refused before it had the page whole does not print, whatever its cancel came to.
+    // Once it had the page, a refusal may be no last word: the server may print what it took.
+    const bool refused = answer.fault != PrintFault::ServerUnreachable && answer.fault != PrintFault::ServerSilent;
+    if (refused && stage != Stage::Delivered)
         return answer;
     switch (cancel) {
     case Cancel::Done: return answer;
     case Cancel::TooLate: return {};
-    case Cancel::Unknown: break;
+    case Cancel::Unknown:
+    case Cancel::Refused: break;
     }
     return stage == Stage::Delivered ? PrintAnswer{PrintFault::FateUnknown, {}} : answer;
 }
 
+void SteppedJob::Pause(std::chrono::milliseconds pause, const KeepGoing& programRuns)
+{
+    for (decltype(pause) waited{}; waited < pause && programRuns(); waited += print_timings::LookInterval)
+        std::this_thread::sleep_for(print_timings::LookInterval);
+}
+
 // Once the server answers again, what it made of the job is cancelled. Looked at again after a pause
-// that doubles each time up to a minute, so that a server that keeps silent is not pressed.
+// that doubles each time from a second up to a minute, so that a server that keeps silent is not pressed.
 void SteppedJob::CancelLeftBehind(const KeepGoing& programRuns)
 {
-    for (auto pause = print_timings::LookInterval * 4; leftBehind && programRuns();
-         pause = std::min(pause * 2, std::chrono::milliseconds(std::chrono::minutes(1)))) {
+    using std::chrono::milliseconds;
+    for (milliseconds pause = std::chrono::seconds(1); leftBehind && programRuns();
+         pause = std::min(pause * 2, milliseconds(std::chrono::minutes(1)))) {
         const Clock::time_point deadline = Clock::now() + print_timings::CancelLimit;
         if (CancelWhatWasSent(stage, [&] { return programRuns() && Clock::now() < deadline; }) != Cancel::Unknown)
             leftBehind = false;
-        for (decltype(pause) waited{}; leftBehind && waited < pause && programRuns();
-             waited += print_timings::LookInterval)
-            std::this_thread::sleep_for(print_timings::LookInterval);
+        if (leftBehind)
+            Pause(pause, programRuns);
     }
 }
 

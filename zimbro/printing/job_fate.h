@@ -25,6 +25,7 @@ enum class Cancel {
     Done,    // nothing of the job is left at the server
     TooLate, // the queue is printing it already
     Unknown, // the server did not answer in time
+    Refused, // the server answered that it will not cancel it, nor tell of it: asking again changes nothing
 };
 
 // Decided once, by whichever comes first: the queue taking the job, or the window giving it up.
@@ -64,6 +65,10 @@ protected:
     virtual Cancel CancelWhatWasSent(Stage reached, const KeepGoing& keepGoing) = 0;
     // For the back end's waits: once the job is given up they end, and nothing more is sent.
     bool IsAbandoned() const { return fate.IsAbandoned(); }
+    // From the running step: the server answered it with a no, and made nothing of the job to take back.
+    void NothingMade() { stage = Stage::Nothing; }
+    // The pause between two cancels of what a job given up left behind, while programRuns says so.
+    virtual void Pause(std::chrono::milliseconds pause, const KeepGoing& programRuns);
 
 private:
     PrintAnswer Undo(const PrintAnswer& failure);

@@ -23,6 +23,7 @@ enum class PrintFault {
     NoPrintSupport,    // the printing back end could not be loaded
     PrinterOffline,    // the default printer is offline, or set to be used offline
     PrinterInError,    // the default printer reports an error: no paper, a jam, an open door, no toner
+    LoginRequired,     // the server lets only a user who logs in with a password print
 };
 
 struct PrintAnswer {

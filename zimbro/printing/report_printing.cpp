@@ -70,6 +70,7 @@ QString NotPrintedText(const PrintAnswer& answer)
     case PrintFault::NoPrintSupport: return notPrinted(texts::NoPrintSupport);
     case PrintFault::PrinterOffline: return notPrinted(texts::PrinterOffline);
     case PrintFault::PrinterInError: return notPrinted(texts::PrinterInError);
+    case PrintFault::LoginRequired: return notPrinted(texts::LoginRequired);
     }
     return {};
 }
@@ -96,10 +97,10 @@ ReportPrinting::~ReportPrinting()
         step->wait();
 }
 
-void ReportPrinting::Start(const QString& angleText, const zimbro::ModuleValues& results)
+bool ReportPrinting::Start(const QString& angleText, const zimbro::ModuleValues& results)
 {
     if (job)
-        return;
+        return false;
     job = openPrinter(QString::fromUtf8(texts::ReportTitle));
     // The results as they were at the click, painted on the job's thread.
     const PaintReport paintReport = [angleText, results](QPaintDevice& page) {
@@ -113,6 +114,7 @@ void ReportPrinting::Start(const QString& angleText, const zimbro::ModuleValues&
     background(
         *this, [printed = job, paintReport] { return printed->Print(paintReport); },
         [this, printed = job](const PrintAnswer& answer) { Settle(printed, answer); });
+    return true;
 }
 
 bool ReportPrinting::IsBusy() const

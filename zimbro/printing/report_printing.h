@@ -43,14 +43,15 @@ class ReportPrinting : public QObject {
 public:
     using Finished = std::function<void(const PrintAnswer& answer)>;
 
-    // finished runs on the window's thread once for every Start, with the job's own answer.
-    // The countdown times the patience, then the wait for the cancel of a job given up.
+    // finished runs on the window's thread once for every Start that began a print, with the job's
+    // answer. The countdown times the patience, then the wait for the cancel of a job given up.
     ReportPrinting(PrinterFactory openPrinter, Background background, std::shared_ptr<Countdown> countdown,
         Finished finished);
     ~ReportPrinting() override;
 
-    // Prints the report of these results; only while no other is on its way.
-    void Start(const QString& angleText, const zimbro::ModuleValues& results);
+    // Prints the report of these results. False, and nothing begins nor is answered, while another is
+    // on its way.
+    bool Start(const QString& angleText, const zimbro::ModuleValues& results);
     bool IsBusy() const;
 
 private:

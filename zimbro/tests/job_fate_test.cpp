@@ -1,6 +1,6 @@
 // The fate of a job and the give-up rule, which every back end keeps, against a job whose steps and
-// cancels are a script: no server, no thread, no clock but the pause between the cancels of what a job
-// left behind.
+// cancels are a script: no server, no thread, no clock; the pauses between the cancels of what a job
+// left behind are counted, not waited.
 #include "job_fate.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@ struct ScriptedStep {
     Stage stage;
     PrintFault fault = PrintFault::None;
     bool givenUpMeanwhile = false;
+    bool nothingMade = false; // the server answered the step with a no, and made no job
 };
 
 class ScriptedJob final : public zimbro::SteppedJob {
@@ -33,7 +34,8 @@ public:
     }
 
     int stepsRun = 0;
-    std::vector<Stage> cancelled; // the stage each cancel was asked at
+    std::vector<Stage> cancelled;                  // the stage each cancel was asked at
+    std::vector<std::chrono::milliseconds> pauses; // between the cancels of what was left behind
 
 private:
     std::vector<Step> Steps(const zimbro::PaintReport& /*paintReport*/) override
@@ -44,6 +46,8 @@ private:
                                  ++stepsRun;
                                  if (step.givenUpMeanwhile)
                                      Abandon();
+                                 if (step.nothingMade)
+                                     NothingMade();
                                  return PrintAnswer{step.fault, step.fault == PrintFault::JobRefused
                                                                     ? QStringLiteral("Not allowed to print.")
                                                                     : QString()};
@@ -59,6 +63,11 @@ private:
         const Cancel cancel = cancels.front();
         cancels.pop_front();
         return cancel;
+    }
+
+    void Pause(std::chrono::milliseconds pause, const zimbro::KeepGoing& /*programRuns*/) override
+    {
+        pauses.push_back(pause);
     }
 
     std::vector<ScriptedStep> script;
@@ -79,6 +88,14 @@ std::vector<ScriptedStep> Job(int failingStep, PrintFault fault, bool givenUp)
 }
 
 constexpr int finding = 0, requesting = 2, sending = 3, ending = 4, none = -1;
+
+// A job whose request the server answered with a no, making nothing.
+std::vector<ScriptedStep> Unmade(PrintFault fault)
+{
+    std::vector<ScriptedStep> steps = Job(requesting, fault, false);
+    steps[requesting].nothingMade = true;
+    return steps;
+}
 
 struct Case {
     std::string name;
@@ -114,15 +131,25 @@ TEST(JobFate, AnswersAndCancelsByHowFarTheJobCame)
             {Stage::Delivered}},
         {"refused when asked for", Job(requesting, PrintFault::JobRefused, false), {Cancel::Done},
             PrintFault::JobRefused, 3, {Stage::Requested}},
+        // A refusal after the server had the page is no last word: the cancel tells what prints.
         {"refused with the page delivered, cancel unanswered", Job(ending, PrintFault::JobRefused, false),
-            {Cancel::Unknown}, PrintFault::JobRefused, 5, {Stage::Delivered}},
+            {Cancel::Unknown}, PrintFault::FateUnknown, 5, {Stage::Delivered}},
         {"refused with the page delivered, said to be printing", Job(ending, PrintFault::JobRefused, false),
-            {Cancel::TooLate}, PrintFault::JobRefused, 5, {Stage::Delivered}},
+            {Cancel::TooLate}, ok, 5, {Stage::Delivered}},
+        {"refused with the page delivered, cancelled", Job(ending, PrintFault::JobRefused, false), {Cancel::Done},
+            PrintFault::JobRefused, 5, {Stage::Delivered}},
+        {"login asked for with the page delivered, cancel refused", Job(ending, PrintFault::LoginRequired, false),
+            {Cancel::Refused}, PrintFault::FateUnknown, 5, {Stage::Delivered}},
+        {"refused while the page goes, said to be printing", Job(sending, PrintFault::JobRefused, false),
+            {Cancel::TooLate}, PrintFault::JobRefused, 4, {Stage::Numbered}},
         {"server gone while the page goes", Job(sending, PrintFault::ServerUnreachable, false), {Cancel::Unknown},
             PrintFault::ServerUnreachable, 4, {Stage::Numbered}},
         {"server gone with the page delivered", Job(ending, PrintFault::ServerUnreachable, false), {Cancel::Unknown},
             PrintFault::FateUnknown, 5, {Stage::Delivered}},
         {"printer found stopped", Job(finding, PrintFault::PrinterStopped, false), {}, PrintFault::PrinterStopped, 1,
+            {}},
+        {"job refused by a server that made none", Unmade(PrintFault::JobRefused), {}, PrintFault::JobRefused, 3, {}},
+        {"job behind a login the server asked for", Unmade(PrintFault::LoginRequired), {}, PrintFault::LoginRequired, 3,
             {}},
     };
     for (const Case& row : cases) {
@@ -131,7 +158,7 @@ TEST(JobFate, AnswersAndCancelsByHowFarTheJobCame)
         const PrintAnswer answer = job.Print([](QPaintDevice&) { return true; });
         EXPECT_EQ(answer.fault, row.answer);
         // A refusal keeps the server's words; the window's give-up has none to say.
-        EXPECT_EQ(answer.reason.isEmpty(), row.answer != PrintFault::JobRefused);
+        EXPECT_EQ(answer.reason.isEmpty(), answer.fault != PrintFault::JobRefused);
         // Nothing more is asked of the server once the job is given up.
         EXPECT_EQ(job.stepsRun, row.stepsRun);
         EXPECT_EQ(job.cancelled, row.cancelled);
@@ -181,6 +208,14 @@ TEST(JobFate, LeftBehindIsCancelledOnceTheServerAnswers)
     EXPECT_EQ(job.cancelled.size(), 4u);
     job.CancelLeftBehind([] { return true; });
     EXPECT_EQ(job.cancelled.size(), 4u);
+    // A server that answers to nothing is not pressed: a second, then twice as long each time, up to a minute.
+    ScriptedJob silent(Job(requesting, PrintFault::ServerSilent, true), std::deque<Cancel>(9, Cancel::Unknown));
+    silent.Print([](QPaintDevice&) { return true; });
+    silent.CancelLeftBehind([&silent] { return silent.cancelled.size() < 10; });
+    using std::chrono::seconds;
+    const std::vector<std::chrono::milliseconds> pauses{seconds(1), seconds(2), seconds(4), seconds(8), seconds(16),
+        seconds(32), seconds(60), seconds(60), seconds(60)};
+    EXPECT_EQ(silent.pauses, pauses);
 
     ScriptedJob closed(Job(requesting, PrintFault::ServerSilent, true), {Cancel::Unknown});
     closed.Print([](QPaintDevice&) { return true; });
@@ -190,7 +225,8 @@ TEST(JobFate, LeftBehindIsCancelledOnceTheServerAnswers)
 
 TEST(JobFate, CancelledOrPrintingJobLeavesNothingBehind)
 {
-    for (const Cancel cancel : {Cancel::Done, Cancel::TooLate}) {
+    // A cancel the server refuses is refused again: it is not asked twice.
+    for (const Cancel cancel : {Cancel::Done, Cancel::TooLate, Cancel::Refused}) {
         ScriptedJob job(Job(ending, PrintFault::ServerSilent, true), {cancel});
         job.Print([](QPaintDevice&) { return true; });
         job.CancelLeftBehind([] { return true; });

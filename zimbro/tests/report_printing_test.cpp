@@ -26,7 +26,8 @@ struct JobLog {
     std::atomic<bool> ignoresAbandon = false; // a server stuck for good, which no give-up ends
 };
 
-// Holds a job's server back until the test, or the job's own abandoning, opens it.
+// Holds a job's server back until the test, or the job's own abandoning, opens it; a server stuck for
+// good answers after five seconds all the same, so that a test whose check failed ends rather than hangs.
 class Gate {
 public:
     void Open()
@@ -38,7 +39,7 @@ public:
     void Wait()
     {
         std::unique_lock lock(mutex);
-        opened.wait(lock, [this] { return open; });
+        opened.wait_for(lock, 5s, [this] { return open; });
     }
 
 private:
@@ -105,8 +106,10 @@ struct HeldPrinting {
     {
         harness.Calculate(0, "1000", "100");
     }
+    // A job still held when a check failed is let go, so that the window does not wait for it.
     ~HeldPrinting()
     {
+        gate.Open();
         window.reset();
         const QDeadlineTimer deadline(30s);
         while (log.gone < log.opened && !deadline.hasExpired())
@@ -268,8 +271,8 @@ void ReportPrintingTest::patienceOnAPreciseTimer()
     QVERIFY(!(*patience)->isActive());
 }
 
-// The guard is the runner's own, not only the form's: a second Start while a job is on its way opens no
-// job and runs nothing, and the one job's answer comes once.
+// The guard is the runner's own, not only the form's: a second Start while a job is on its way says so,
+// opens no job and runs nothing, and the one job's answer comes once.
 void ReportPrintingTest::secondStartWhileOnItsWayStartsNothing()
 {
     int opened = 0, answers = 0;
@@ -287,8 +290,8 @@ void ReportPrintingTest::secondStartWhileOnItsWayStartsNothing()
         },
         patience, [&answers](const zimbro::PrintAnswer&) { ++answers; });
     const zimbro::ModuleValues results{.a = 1000, .b = 510, .h = 100, .R = 1300, .L = 1026};
-    printing.Start(QStringLiteral("56"), results);
-    printing.Start(QStringLiteral("56"), results);
+    QVERIFY(printing.Start(QStringLiteral("56"), results));
+    QVERIFY(!printing.Start(QStringLiteral("56"), results));
     QCOMPARE(opened, 1);
     QCOMPARE(held.size(), 1u);
     QVERIFY(printing.IsBusy());
