@@ -50,4 +50,7 @@ function(arch_windows_resources program title description icon)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/program.rc.in ${program}.rc @ONLY)
     target_sources(${program} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${program}.rc)
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${program}.rc PROPERTIES OBJECT_DEPENDS ${icon})
+    # No link time in the headers (the file's and its export table's), so that two builds of one release
+    # give the same program; the packing's strip writes the release's time into the file's header.
+    target_link_options(${program} PRIVATE -Wl,--no-insert-timestamp)
 endfunction()

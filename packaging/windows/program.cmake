@@ -3,6 +3,13 @@
 if(NOT ARCH_PROGRAM)
     message(FATAL_ERROR "cpack packs one program at a time: -D ARCH_PROGRAM=selvan or zimbro")
 endif()
+# The one time of a release: SOURCE_DATE_EPOCH, or else the newest changelog entry's date, as `run`
+# gives it to the .debs. The strip that CPack runs writes it into the programs' headers; the zip's times
+# are local ones, so the time zone is UTC's.
+if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+    set(ENV{SOURCE_DATE_EPOCH} ${CPACK_ARCH_RELEASE_EPOCH})
+endif()
+set(ENV{TZ} UTC)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CPACK_ARCH_BUILD_DIR};ArchCalculators;${ARCH_PROGRAM};/")
 set(CPACK_PACKAGE_NAME ${ARCH_PROGRAM})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY ${ARCH_PROGRAM})

@@ -111,6 +111,7 @@ int GdiPage::metric(PaintDeviceMetric metric) const
     case PdmNumColors: return std::numeric_limits<int>::max();
     case PdmDevicePixelRatio: return 1;
     case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+    default: break; // Qt 6.8's PdmDevicePixelRatioF_EncodedA/B, and later ones: the base answers
     }
     return QPaintDevice::metric(metric);
 }
