@@ -562,6 +562,11 @@ void CupsPrintTest::serverWrongAtTheEdges_data()
     QTest::newRow("default printer look-up failing at the server")
         << IPP_OP_CUPS_GET_DEFAULT << Treat::AnswerStatus << 500 << Then::Wait << false
         << RefusedBecause("Internal Server Error") << 1 << QList<ipp_op_t>{IPP_OP_CREATE_JOB};
+    // The server asks for encryption, which this one, on a local socket without certificates, cannot give:
+    // the upgrade is tried once, within the look, and no connection comes of it.
+    QTest::newRow("default printer look-up asking for encryption")
+        << IPP_OP_CUPS_GET_DEFAULT << Treat::AnswerStatus << 426 << Then::Wait << false << gone << 1
+        << QList<ipp_op_t>{IPP_OP_CREATE_JOB};
     // The server took the page whole; what the client then hears is no last word, the cancel is.
     for (const int status : {401, 403, 500, 302})
         QTest::addRow("page taken, then answered %d", status)
