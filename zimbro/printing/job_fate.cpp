@@ -97,13 +97,15 @@ void SteppedJob::Pause(std::chrono::milliseconds pause, const KeepGoing& program
 void SteppedJob::CancelLeftBehind(const KeepGoing& programRuns)
 {
     using std::chrono::milliseconds;
-    for (milliseconds pause = std::chrono::seconds(1); leftBehind && programRuns();
-         pause = std::min(pause * 2, milliseconds(std::chrono::minutes(1)))) {
+    constexpr milliseconds longest = std::chrono::minutes(1);
+    milliseconds pause = std::chrono::seconds(1);
+    while (leftBehind && programRuns()) {
         const Clock::time_point deadline = Clock::now() + print_timings::CancelLimit;
         if (CancelWhatWasSent(stage, [&] { return programRuns() && Clock::now() < deadline; }) != Cancel::Unknown)
             leftBehind = false;
         if (leftBehind)
             Pause(pause, programRuns);
+        pause = std::min(pause * 2, longest);
     }
 }
 

@@ -475,20 +475,21 @@ void CupsPrintTest::nothingPrinted_data()
     QTest::newRow("stopped queue") << Action([q] { Run("cupsdisable", {q}); })
                                    << Action([q] { Run("cupsenable", {q}); })
                                    << notPrinted + "принтер по умолчанию остановлен.";
-    QTest::newRow("job of a user the queue denies") << Action([q] {
-        Run("lpadmin", {"-p", q, "-u", "deny:" + Run("id", {"-un"}).trimmed()});
-    }) << Action([q] {
-        Run("lpadmin", {"-p", q, "-u", "allow:all"});
-    }) << notPrinted + "сервер печати отклонил задание: Not allowed to print.";
+    const Action denyUser = [q] { Run("lpadmin", {"-p", q, "-u", "deny:" + Run("id", {"-un"}).trimmed()}); };
+    const Action allowAll = [q] { Run("lpadmin", {"-p", q, "-u", "allow:all"}); };
+    QTest::newRow("job of a user the queue denies")
+        << denyUser << allowAll << notPrinted + "сервер печати отклонил задание: Not allowed to print.";
     const QString ppd = QStringLiteral("/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
-    QTest::newRow("no default destination") << Action([ppd] {
+    // The default made a queue that is then taken away.
+    const Action defaultGone = [ppd] {
         const QString spare = QStringLiteral("zimbro-spare");
         Run("lpadmin", {"-p", spare, "-E", "-v", "file:///dev/null", "-P", ppd});
         Run("lpadmin", {"-d", spare});
         Run("lpadmin", {"-x", spare});
-    }) << Action([q] {
-        Run("lpadmin", {"-d", q});
-    }) << notPrinted + "в системе не выбран принтер по умолчанию.";
+    };
+    const Action defaultBack = [q] { Run("lpadmin", {"-d", q}); };
+    QTest::newRow("no default destination")
+        << defaultGone << defaultBack << notPrinted + "в системе не выбран принтер по умолчанию.";
     const pid_t cupsd = cupsdPid;
     QTest::newRow("server that does not answer")
         << Action([cupsd] { ::kill(cupsd, SIGSTOP); }) << Action([cupsd] { ::kill(cupsd, SIGCONT); })
