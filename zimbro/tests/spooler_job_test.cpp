@@ -323,6 +323,7 @@ struct FailureCase {
     PrintFault told;
     std::vector<Call> sentAfter;
     bool pagePainted = true;
+    SpoolerError deleteAnswers = 0; // what the delete of an ended document answers
 };
 
 void PrintTo(const FailureCase& test, std::ostream* out)
@@ -346,6 +347,8 @@ TEST_P(SpoolerFailureTest, tellsTheCauseAndTakesBackWhatWasStarted)
     }
     if (test.call != Call::GetPrinter)
         spooler->Script(test.call, replies);
+    if (test.deleteAnswers != 0)
+        spooler->Script(Call::DeleteJob, {{false, test.deleteAnswers}});
     StartPrinting(test.pagePainted);
     const PrintAnswer answer = Answer();
     EXPECT_EQ(answer.fault, test.told);
@@ -377,6 +380,9 @@ INSTANTIATE_TEST_SUITE_P(EachCall, SpoolerFailureTest,
             {Call::AbortDoc}},
         FailureCase{"endDocRefusedInGeneralWords", Call::EndDoc, general, {{}}, PrintFault::JobRefused,
             Joined(lookAgain, {Call::DeleteJob})},
+        // As wine refuses a rejecting queue: EndDoc refused, and then no job of that number to delete.
+        FailureCase{"endDocRefusedNoJobLeft", Call::EndDoc, general, {{}}, PrintFault::JobRefused,
+            Joined(lookAgain, {Call::DeleteJob}), true, codes::InvalidParameter},
         FailureCase{"endDocQueueFull", Call::EndDoc, {false, codes::PrintQueueFull}, {}, PrintFault::PrinterRejecting,
             {Call::DeleteJob}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });

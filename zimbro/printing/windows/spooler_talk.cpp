@@ -90,11 +90,15 @@ PrintAnswer SpoolerTalk::EndPage()
 PrintAnswer SpoolerTalk::EndDocument()
 {
     documentOpen = false;
-    return spooler->EndDoc(dc) > 0 ? PrintAnswer{} : Failure(spooler->LastError());
+    if (spooler->EndDoc(dc) > 0)
+        return {};
+    documentRefused = true;
+    return Failure(spooler->LastError());
 }
 
 // A document still open is dropped whole; one the spooler has is deleted from its queue, unless it is
-// gone from there already, printed.
+// gone from there already, printed. A document whose EndDoc the spooler refused was never the queue's
+// to print: a job that cannot be deleted then holds nothing that prints (wine lists no job at all).
 Cancel SpoolerTalk::CancelWhatWasSent(Stage /*reached*/, const KeepGoing& /*keepGoing*/)
 {
     if (documentOpen) {
@@ -103,7 +107,7 @@ Cancel SpoolerTalk::CancelWhatWasSent(Stage /*reached*/, const KeepGoing& /*keep
     }
     if (jobId <= 0)
         return Cancel::Done;
-    if (spooler->DeleteJob(printer, jobId))
+    if (spooler->DeleteJob(printer, jobId) || documentRefused)
         return Cancel::Done;
     return spooler->LastError() == spooler_codes::InvalidParameter ? Cancel::TooLate : Cancel::Unknown;
 }

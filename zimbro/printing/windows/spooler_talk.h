@@ -43,6 +43,7 @@ private:
     Spooler::Handle dc = nullptr;
     int jobId = 0;
     bool documentOpen = false;
+    bool documentRefused = false; // EndDoc answered that the spooler did not take the document
 };
 
 } // namespace zimbro
