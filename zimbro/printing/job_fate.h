@@ -76,7 +76,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     JobFate fate;
-    std::atomic<Clock::time_point> givenUpAt{};
+    std::atomic<Clock::time_point> givenUpAt;
     std::atomic<Stage> stage = Stage::Nothing;
     // A job given up whose cancel went unanswered: the server may still number it.
     std::atomic<bool> leftBehind = false;

@@ -293,9 +293,11 @@ bool Exchange::Write(ipp_t* ipp, std::string_view data)
     if (httpPost(http, request->resource.c_str()) != 0)
         return false;
     ippSetState(ipp, IPP_STATE_IDLE);
-    for (ipp_state_t state = IPP_STATE_IDLE; state != IPP_STATE_DATA;)
-        if ((state = ippWrite(http, ipp)) == IPP_STATE_ERROR)
+    for (ipp_state_t state = IPP_STATE_IDLE; state != IPP_STATE_DATA;) {
+        state = ippWrite(http, ipp);
+        if (state == IPP_STATE_ERROR)
             return false;
+    }
     if (document && httpFlushWrite(http) >= 0 && httpWait(http, 1000) != 0) {
         early = httpUpdate(http);
         if (early == HTTP_STATUS_ERROR || watch.Cut())
@@ -345,9 +347,11 @@ std::optional<Reply> Exchange::Hear(http_status_t& status)
         httpWrite2(http, document.data() + document.size() - 1, 1) < 0)
         status = HTTP_STATUS_ERROR;
     // A server may say "continue" before its answer, more than once; each line comes within the watch.
-    for (int lines = 0; status == HTTP_STATUS_CONTINUE && lines < 100; ++lines)
-        if ((status = httpUpdate(http)) == HTTP_STATUS_CONTINUE && httpGetState(http) == HTTP_STATE_WAITING)
+    for (int lines = 0; status == HTTP_STATUS_CONTINUE && lines < 100; ++lines) {
+        status = httpUpdate(http);
+        if (status == HTTP_STATUS_CONTINUE && httpGetState(http) == HTTP_STATE_WAITING)
             break;
+    }
     if (status == HTTP_STATUS_OK) {
         std::shared_ptr<ipp_t> answer(ippNew(), ippDelete);
         ipp_state_t state = IPP_STATE_IDLE;
@@ -489,6 +493,13 @@ private:
     const KeepGoing notGivenUp = [this] { return !IsAbandoned(); };
     // Named on the job's thread when it begins: libcups keeps what it read of its settings per thread.
     std::optional<Server> server;
+    // The server FindPrinter named, which every later step and cancel follows.
+    Server& TheServer()
+    {
+        if (!server)
+            server.emplace();
+        return *server;
+    }
     std::string printerUri, resource;
     QPageLayout paper{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()};
     QByteArray pdf;
@@ -520,7 +531,7 @@ PrintAnswer CupsPrintJob::FindPrinter()
             wanted);
         return request;
     };
-    const Reply reply = Ask(*server, lookUp, notGivenUp);
+    const Reply reply = Ask(TheServer(), lookUp, notGivenUp);
     // The server knows no default, or not the one named: either way there is none to print on.
     if (reply.kind == Reply::Kind::Answered && reply.status == IPP_STATUS_ERROR_NOT_FOUND)
         return {PrintFault::NoDefaultPrinter, {}};
@@ -593,7 +604,7 @@ PrintAnswer CupsPrintJob::CreateJob()
         ippAddString(request, IPP_TAG_JOB, IPP_TAG_URI, "job-uuid", nullptr, uuid.constData());
         return request;
     };
-    const Reply reply = Ask(*server, create, notGivenUp);
+    const Reply reply = Ask(TheServer(), create, notGivenUp);
     if (reply.kind == Reply::Kind::Answered && reply.status <= IPP_STATUS_OK_EVENTS_COMPLETE) {
         jobId = ippGetInteger(ippFindAttribute(reply.ipp.get(), "job-id", IPP_TAG_INTEGER), 0);
         // A server that says it made the job but gives no number still has it under our mark.
@@ -621,7 +632,7 @@ PrintAnswer CupsPrintJob::SendPage()
         ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
         return request;
     };
-    sending = std::make_unique<Exchange>(*server, notGivenUp);
+    sending = std::make_unique<Exchange>(TheServer(), notGivenUp);
     return sending->Send(page) ? PrintAnswer{} : Failure(sending->Finish());
 }
 
@@ -656,7 +667,7 @@ Cancel CupsPrintJob::CancelWhatWasSent(Stage reached, const KeepGoing& keepGoing
         ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
         return request;
     };
-    const Reply reply = Ask(*server, cancel, keepGoing);
+    const Reply reply = Ask(TheServer(), cancel, keepGoing);
     if (reply.kind == Reply::Kind::Answered &&
         (reply.status <= IPP_STATUS_OK_EVENTS_COMPLETE || reply.status == IPP_STATUS_ERROR_NOT_FOUND))
         return Cancel::Done;
@@ -678,7 +689,7 @@ Cancel CupsPrintJob::CancelTooLate(int id, const KeepGoing& keepGoing)
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
         return request;
     };
-    const Reply reply = Ask(*server, ask, keepGoing);
+    const Reply reply = Ask(TheServer(), ask, keepGoing);
     if (reply.kind != Reply::Kind::Answered || reply.status > IPP_STATUS_OK_EVENTS_COMPLETE)
         return Cancel::TooLate;
     const int state = ippGetInteger(ippFindAttribute(reply.ipp.get(), "job-state", IPP_TAG_ENUM), 0);
@@ -697,7 +708,7 @@ CupsPrintJob::Search CupsPrintJob::FindOurJob(const KeepGoing& keepGoing)
         ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
         return request;
     };
-    const Reply reply = Ask(*server, search, keepGoing);
+    const Reply reply = Ask(TheServer(), search, keepGoing);
     if (reply.kind == Reply::Kind::Refused || reply.kind == Reply::Kind::LoginWanted ||
         (reply.kind == Reply::Kind::Answered && reply.status > IPP_STATUS_OK_EVENTS_COMPLETE &&
             reply.status != IPP_STATUS_ERROR_BUSY))

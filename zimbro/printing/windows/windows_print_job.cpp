@@ -50,8 +50,8 @@ public:
         std::unique_lock lock(state->mutex);
         state->changed.wait(lock, [this] { return state->answer || state->givenUp; });
         state->changed.wait_until(lock, state->giveUpEnds, [this] { return state->answer.has_value(); });
-        if (state->answer)
-            return *state->answer;
+        if (const std::optional<PrintAnswer> answer = state->answer)
+            return *answer;
         return talk->Overdue();
     }
     bool Abandon() override
