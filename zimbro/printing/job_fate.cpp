@@ -30,7 +30,7 @@ PrintAnswer GivenUpAnswer(Stage reached)
     return reached == Stage::Delivered ? PrintAnswer{PrintFault::FateUnknown, {}} : silent;
 }
 
-PrintAnswer SteppedJob::Print(const PaintReport& paintReport)
+PrintAnswer SteppedJob::Run(const PaintReport& paintReport)
 {
     PrintAnswer answer;
     for (const Step& step : Steps(paintReport)) {

@@ -49,7 +49,7 @@ PrintAnswer GivenUpAnswer(Stage reached);
 // A job made of a back end's steps, each begun only while the job is not given up.
 class SteppedJob : public PrintJob {
 public:
-    PrintAnswer Print(const PaintReport& paintReport) final;
+    PrintAnswer Run(const PaintReport& paintReport) final;
     bool Abandon() final;
     PrintAnswer Overdue() const final;
     void CancelLeftBehind(const KeepGoing& programRuns) final;

@@ -44,7 +44,7 @@ public:
     // Blocks, off the window's thread: finds the default printer, has paintReport paint the page (on
     // this thread, or on one of the back end's own while this call waits), and hands the page to the
     // printer's queue until the queue has taken it.
-    virtual PrintAnswer Print(const PaintReport& paintReport) = 0;
+    virtual PrintAnswer Run(const PaintReport& paintReport) = 0;
     // From any thread: stop waiting, and let nothing sent so far print later. False when the
     // queue has already taken the job, which then prints: Print's answer is on its way.
     virtual bool Abandon() = 0;

@@ -112,7 +112,7 @@ bool ReportPrinting::Start(const QString& angleText, const zimbro::ModuleValues&
     };
     countdown->Start(print_timings::Patience, [this] { GiveUp(); });
     background(
-        *this, [printed = job, paintReport] { return printed->Print(paintReport); },
+        *this, [printed = job, paintReport] { return printed->Run(paintReport); },
         [this, printed = job](const PrintAnswer& answer) { Settle(printed, answer); });
     return true;
 }

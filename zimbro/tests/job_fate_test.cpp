@@ -155,7 +155,7 @@ TEST(JobFate, AnswersAndCancelsByHowFarTheJobCame)
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         ScriptedJob job(row.steps, row.cancels);
-        const PrintAnswer answer = job.Print([](QPaintDevice&) { return true; });
+        const PrintAnswer answer = job.Run([](QPaintDevice&) { return true; });
         EXPECT_EQ(answer.fault, row.answer);
         // A refusal keeps the server's words; the window's give-up has none to say.
         EXPECT_EQ(answer.reason.isEmpty(), answer.fault != PrintFault::JobRefused);
@@ -170,7 +170,7 @@ TEST(JobFate, GivenUpBeforeItBeginsAsksNothing)
     ScriptedJob job(Job(none, PrintFault::None, false), {});
     EXPECT_TRUE(job.Abandon());
     EXPECT_TRUE(job.Abandon()); // given up once, it stays given up
-    EXPECT_EQ(job.Print([](QPaintDevice&) { return true; }).fault, PrintFault::ServerSilent);
+    EXPECT_EQ(job.Run([](QPaintDevice&) { return true; }).fault, PrintFault::ServerSilent);
     EXPECT_EQ(job.stepsRun, 0);
     EXPECT_TRUE(job.cancelled.empty());
 }
@@ -178,7 +178,7 @@ TEST(JobFate, GivenUpBeforeItBeginsAsksNothing)
 TEST(JobFate, TakenJobIsNotGivenUp)
 {
     ScriptedJob job(Job(none, PrintFault::None, false), {});
-    EXPECT_EQ(job.Print([](QPaintDevice&) { return true; }).fault, PrintFault::None);
+    EXPECT_EQ(job.Run([](QPaintDevice&) { return true; }).fault, PrintFault::None);
     EXPECT_FALSE(job.Abandon());
     job.CancelLeftBehind([] { return true; });
     EXPECT_TRUE(job.cancelled.empty());
@@ -192,7 +192,7 @@ TEST(JobFate, OverdueAnswerByHowFarTheJobCame)
     for (const auto& [step, overdue] : cases) {
         SCOPED_TRACE(step);
         ScriptedJob job(Job(step, PrintFault::ServerSilent, true), {Cancel::Unknown});
-        job.Print([](QPaintDevice&) { return true; });
+        job.Run([](QPaintDevice&) { return true; });
         EXPECT_EQ(job.Overdue().fault, overdue);
     }
 }
@@ -203,14 +203,14 @@ TEST(JobFate, LeftBehindIsCancelledOnceTheServerAnswers)
 {
     ScriptedJob job(Job(requesting, PrintFault::ServerSilent, true),
         {Cancel::Unknown, Cancel::Unknown, Cancel::Unknown, Cancel::Done});
-    EXPECT_EQ(job.Print([](QPaintDevice&) { return true; }).fault, PrintFault::ServerSilent);
+    EXPECT_EQ(job.Run([](QPaintDevice&) { return true; }).fault, PrintFault::ServerSilent);
     job.CancelLeftBehind([] { return true; });
     EXPECT_EQ(job.cancelled.size(), 4u);
     job.CancelLeftBehind([] { return true; });
     EXPECT_EQ(job.cancelled.size(), 4u);
     // A server that answers to nothing is not pressed: a second, then twice as long each time, up to a minute.
     ScriptedJob silent(Job(requesting, PrintFault::ServerSilent, true), std::deque<Cancel>(9, Cancel::Unknown));
-    silent.Print([](QPaintDevice&) { return true; });
+    silent.Run([](QPaintDevice&) { return true; });
     silent.CancelLeftBehind([&silent] { return silent.cancelled.size() < 10; });
     using std::chrono::seconds;
     const std::vector<std::chrono::milliseconds> pauses{seconds(1), seconds(2), seconds(4), seconds(8), seconds(16),
@@ -218,7 +218,7 @@ TEST(JobFate, LeftBehindIsCancelledOnceTheServerAnswers)
     EXPECT_EQ(silent.pauses, pauses);
 
     ScriptedJob closed(Job(requesting, PrintFault::ServerSilent, true), {Cancel::Unknown});
-    closed.Print([](QPaintDevice&) { return true; });
+    closed.Run([](QPaintDevice&) { return true; });
     closed.CancelLeftBehind([] { return false; });
     EXPECT_EQ(closed.cancelled.size(), 1u);
 }
@@ -228,7 +228,7 @@ TEST(JobFate, CancelledOrPrintingJobLeavesNothingBehind)
     // A cancel the server refuses is refused again: it is not asked twice.
     for (const Cancel cancel : {Cancel::Done, Cancel::TooLate, Cancel::Refused}) {
         ScriptedJob job(Job(ending, PrintFault::ServerSilent, true), {cancel});
-        job.Print([](QPaintDevice&) { return true; });
+        job.Run([](QPaintDevice&) { return true; });
         job.CancelLeftBehind([] { return true; });
         EXPECT_EQ(job.cancelled.size(), 1u);
     }

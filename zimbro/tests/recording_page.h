@@ -101,7 +101,7 @@ public:
         , sent(std::move(sent))
     {
     }
-    zimbro::PrintAnswer Print(const zimbro::PaintReport& paintReport) override
+    zimbro::PrintAnswer Run(const zimbro::PaintReport& paintReport) override
     {
         if (prepared.fault != zimbro::PrintFault::None)
             return prepared;

@@ -65,7 +65,7 @@ public:
         ++log.opened;
     }
     ~HeldJob() override { ++log.gone; }
-    zimbro::PrintAnswer Print(const zimbro::PaintReport& paintReport) override
+    zimbro::PrintAnswer Run(const zimbro::PaintReport& paintReport) override
     {
         ++log.prepared;
         if (hold == Hold::Finding)

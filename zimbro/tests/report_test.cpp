@@ -366,7 +366,7 @@ void ReportTest::printerFailures_data()
     zimbro::Form1Services unstartable = answering({});
     unstartable.openPrinter = [](const QString&) {
         class NoFileJob final : public zimbro::PrintJob {
-            zimbro::PrintAnswer Print(const zimbro::PaintReport& paintReport) override
+            zimbro::PrintAnswer Run(const zimbro::PaintReport& paintReport) override
             {
                 QPdfWriter page(QStringLiteral("/nonexistent/zimbro/report.pdf"));
                 return paintReport(page) ? zimbro::PrintAnswer{}

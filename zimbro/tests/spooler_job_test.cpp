@@ -250,7 +250,7 @@ protected:
     {
         job = zimbro::OpenSpoolerJob(QStringLiteral("Параметры арки"), spooler);
         printing = std::async(std::launch::async, [this, pagePainted] {
-            return job->Print([this, pagePainted](QPaintDevice& /*page*/) {
+            return job->Run([this, pagePainted](QPaintDevice& /*page*/) {
                 paintedOn = std::this_thread::get_id();
                 return pagePainted;
             });

@@ -11,7 +11,7 @@ using OpenJob = PrintJob* (*)(const QString& documentName);
 // Where no back end could be loaded: every print says so at once.
 class NoPrintSupport final : public PrintJob {
 public:
-    PrintAnswer Print(const PaintReport& /*paintReport*/) override { return {PrintFault::NoPrintSupport, {}}; }
+    PrintAnswer Run(const PaintReport& /*paintReport*/) override { return {PrintFault::NoPrintSupport, {}}; }
     bool Abandon() override { return true; }
 };
 

@@ -38,10 +38,10 @@ public:
     WindowsPrintJob(const WindowsPrintJob&) = delete;
     WindowsPrintJob& operator=(const WindowsPrintJob&) = delete;
 
-    PrintAnswer Print(const PaintReport& paintReport) override
+    PrintAnswer Run(const PaintReport& paintReport) override
     {
         spooler = std::thread([talk = talk, state = state, paintReport] {
-            const PrintAnswer answer = talk->Print(paintReport);
+            const PrintAnswer answer = talk->Run(paintReport);
             const std::lock_guard lock(state->mutex);
             state->answer = answer;
             state->talkEnded = true;
