@@ -5,9 +5,9 @@
 #include "canvas.h"
 #include "choice_list.h"
 #include "classic_font.h"
-#include "entry_accessibility.h"
 #include "focus_events.h"
 #include "label_caption.h"
+#include "line_edit_accessibility.h"
 #include "number_text.h"
 #include "result_lines.h"
 #include "sketch_image.h"
@@ -139,7 +139,7 @@ TMainFrame::TMainFrame(MessageReporter report, QWidget* parent)
                               Qt::WindowCloseButtonHint)
     , Report(std::move(report))
 {
-    InstallEntryAccessibility();
+    InstallLineEditAccessibility();
     InstallFocusFirst();
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QLatin1String(ApplicationTitle));

@@ -1,13 +1,16 @@
 #include "form1_accessibility.h"
 
-#include "box_accessibility.h"
 #include "focus_events.h"
 #include "form1.h"
+#include "key_emulation.h"
+#include "line_edit_accessibility.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace zimbro {
 namespace {
@@ -33,13 +36,20 @@ QAccessibleInterface* AccessibleForm(const QString& /*className*/, QObject* obje
     return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
 }
 
+// A screen reader's edit goes into a box only where typing its characters would.
+bool Typeable(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(),
+        [](QChar character) { return PassesInputFilter(character.unicode()); });
+}
+
 } // namespace
 
 void InstallFormAccessibility()
 {
     [[maybe_unused]] static const bool installed = [] {
         QAccessible::installFactory(AccessibleForm);
-        InstallBoxAccessibility();
+        InstallLineEditAccessibility(Typeable);
         InstallFocusFirst();
         return true;
     }();

@@ -8,7 +8,7 @@ class QLineEdit;
 namespace zimbro {
 
 // How assistive technology meets the form: the program by the name it shows, the form as a window
-// with its title, every box's text whole (box_accessibility.h) and the events in an order a screen
+// with its title, every box's text whole (line_edit_accessibility.h) and the events in an order a screen
 // reader follows (focus_events.h). Installed once, before the form's first control.
 void InstallFormAccessibility();
 

@@ -80,6 +80,8 @@ private slots:
     void accessibleNames();
     void boxesNameTheirUnits();
     void resultBoxesReadOnly();
+    void screenReaderEditsAsTyping_data();
+    void screenReaderEditsAsTyping();
     void said_data();
     void said();
     void pictureSaysWhatItShows_data();
@@ -313,6 +315,35 @@ void Form1DesktopTest::resultBoxesReadOnly()
         QCOMPARE(harness.Box(name)->selectedText(), harness.Box(name)->text().left(1));
         QCOMPARE(text->selectionCount(), 1);
     }
+}
+
+void Form1DesktopTest::screenReaderEditsAsTyping_data()
+{
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QString>("then"); // Text1 afterwards, which held 10
+    QTest::newRow("digits") << "25"
+                            << "2510";
+    QTest::newRow("a letter among digits") << "2a"
+                                           << "10";
+    QTest::newRow("a decimal comma") << "2,5"
+                                     << "10";
+    QTest::newRow("a minus") << "-2"
+                             << "10";
+}
+
+// A screen reader's edit of an input goes in only where typing it would; a result box takes none.
+void Form1DesktopTest::screenReaderEditsAsTyping()
+{
+    QFETCH(QString, inserted);
+    QFETCH(QString, then);
+    Form1Harness harness;
+    harness.Box("Text1")->setText("10");
+    QAccessibleEditableTextInterface* input =
+        QAccessible::queryAccessibleInterface(harness.Find("Text1"))->editableTextInterface();
+    QVERIFY(input);
+    input->insertText(0, inserted);
+    QCOMPARE(harness.Box("Text1")->text(), then);
+    QVERIFY(!QAccessible::queryAccessibleInterface(harness.Find("Text3"))->editableTextInterface());
 }
 
 void Form1DesktopTest::said_data()
