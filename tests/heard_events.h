@@ -68,6 +68,8 @@ private:
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         case QAccessible::Announcement: carried = static_cast<QAccessibleAnnouncementEvent*>(event)->message(); break;
 #endif
+        case QAccessible::ObjectDestroyed:
+            break; // sent from the object's destructor (Qt 6.11), when nothing of it may be asked any more
         default:
             if (QAccessibleInterface* accessible = event->accessibleInterface())
                 carried = accessible->text(QAccessible::Name);
