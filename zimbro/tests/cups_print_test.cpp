@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QProcess>
@@ -248,6 +249,8 @@ private slots:
 private:
     static QString DefaultQueue();
     static QStringList PrintedLines(const QString& pdf);
+    void ClearPrinted() const;
+    bool Printed() const;
     void PrintAndExpect(const QString& text);
     static void WaitForAnswer(Form1Harness& harness);
 
@@ -262,6 +265,19 @@ QString CupsPrintTest::DefaultQueue()
     const QString said = Run("lpstat", {"-d"}).trimmed();
     const QString prefix = QStringLiteral("system default destination: ");
     return said.startsWith(prefix) ? said.mid(prefix.size()) : QString();
+}
+
+// The queue's file, which a job writes over from its start: CUPS 2.4.18 and later write only to a file
+// that is there, and neither make it nor cut it short. An empty file is nothing printed.
+void CupsPrintTest::ClearPrinted() const
+{
+    QFile file(pdfPath);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
+}
+
+bool CupsPrintTest::Printed() const
+{
+    return QFileInfo(pdfPath).size() > 0;
 }
 
 void CupsPrintTest::initTestCase()
@@ -304,7 +320,7 @@ void CupsPrintTest::WaitForAnswer(Form1Harness& harness)
 
 void CupsPrintTest::reportComesOutOfTheQueue()
 {
-    QFile::remove(pdfPath);
+    ClearPrinted();
     const qsizetype completedBefore = Jobs("completed");
     Form1Harness harness;
     harness.Calculate(0, "1000", "100");
@@ -317,7 +333,7 @@ void CupsPrintTest::reportComesOutOfTheQueue()
     for (int wait = 0; wait < 600 && Jobs("completed") == completedBefore; ++wait)
         QTest::qWait(100);
     QCOMPARE(Jobs("completed"), completedBefore + 1);
-    QVERIFY2(QFile::exists(pdfPath), qPrintable(pdfPath));
+    QVERIFY2(Printed(), qPrintable(pdfPath));
 
     QVERIFY(Run("pdfinfo", {pdfPath}).contains(QRegularExpression("Pages: +1\\n")));
     QCOMPARE(PrintedLines(pdfPath),
@@ -349,7 +365,7 @@ void CupsPrintTest::pageAtItsSize()
 {
     QFETCH(QString, pageSize);
     QFETCH(QSizeF, sheet);
-    QFile::remove(pdfPath);
+    ClearPrinted();
     const qsizetype activeBefore = Jobs("not-completed");
     const QString sized = QStringLiteral("zimbro-") + pageSize.toLower();
     Run("lpadmin", {"-p", sized, "-E", "-v", "file://" + pdfPath, "-P",
@@ -364,8 +380,7 @@ void CupsPrintTest::pageAtItsSize()
     harness.Click("Command2");
     QTRY_COMPARE_WITH_TIMEOUT(harness.form.cursor().shape(), Qt::ArrowCursor, answerMilliseconds);
     QVERIFY(harness.messages.empty());
-    QVERIFY(
-        WaitUntil([&] { return QFile::exists(pdfPath) && Jobs("not-completed") == activeBefore; }, answerMilliseconds));
+    QVERIFY(WaitUntil([&] { return Printed() && Jobs("not-completed") == activeBefore; }, answerMilliseconds));
     QTest::qWait(200); // the file device writes the file whole before the job completes
 
     const QString boxes = Run("pdftotext", {"-enc", "UTF-8", "-bbox", pdfPath, "-"});
@@ -408,7 +423,7 @@ void CupsPrintTest::namedDefault()
     QFETCH(QString, variable);
     QFETCH(QString, lpoptions);
     QFETCH(bool, exists);
-    QFile::remove(pdfPath);
+    ClearPrinted();
     const QString named = exists ? queue : QStringLiteral("zimbro-nowhere");
     QTemporaryDir ownHome;
     const QByteArray realHome = qgetenv("HOME");
@@ -436,7 +451,7 @@ void CupsPrintTest::namedDefault()
     qInfo("%s: answered after %lld ms", QTest::currentDataTag(), clock.elapsed());
     if (exists) {
         QVERIFY(harness.messages.empty());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pdfPath), answerMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(Printed(), answerMilliseconds);
     } else {
         QCOMPARE(harness.messages.size(), 1u);
         QCOMPARE(harness.messages[0].text, noDefault);
@@ -501,7 +516,7 @@ void CupsPrintTest::nothingPrinted()
     QFETCH(Action, turnAgainst);
     QFETCH(Action, restore);
     QFETCH(QString, text);
-    QFile::remove(pdfPath);
+    ClearPrinted();
     const qsizetype jobsBefore = Jobs("all");
     turnAgainst();
     {
@@ -511,7 +526,7 @@ void CupsPrintTest::nothingPrinted()
     QCOMPARE(DefaultQueue(), queue);
     // Whatever the server still had of the job, it made no job of it.
     QCOMPARE(Jobs("all"), jobsBefore);
-    QVERIFY(!QFile::exists(pdfPath));
+    QVERIFY(!Printed());
 }
 
 void CupsPrintTest::serverWrongAtTheEdges_data()
@@ -589,7 +604,7 @@ void CupsPrintTest::serverWrongAtTheEdges()
     QFETCH(QString, text);
     QFETCH(int, asked);
     QFETCH(QList<ipp_op_t>, never);
-    QFile::remove(pdfPath);
+    ClearPrinted();
     const qsizetype activeBefore = Jobs("not-completed");
     const qsizetype completedBefore = Jobs("completed");
     ProxiedForm print(operation, treat, PatienceOf::Test, httpStatus);
@@ -598,8 +613,7 @@ void CupsPrintTest::serverWrongAtTheEdges()
     harness.Click("Command2");
     QTRY_VERIFY_WITH_TIMEOUT(print.proxy.Reached(), answerMilliseconds);
     if (then == Then::EndPatienceOncePrinted)
-        QVERIFY(WaitUntil([&] { return Jobs("completed") > completedBefore && QFile::exists(pdfPath); },
-            answerMilliseconds));
+        QVERIFY(WaitUntil([&] { return Jobs("completed") > completedBefore && Printed(); }, answerMilliseconds));
     if (then != Then::Wait)
         print.patience->Expire();
     QTRY_COMPARE_WITH_TIMEOUT(harness.form.cursor().shape(), Qt::ArrowCursor,
@@ -619,8 +633,8 @@ void CupsPrintTest::serverWrongAtTheEdges()
     if (!text.isEmpty())
         QCOMPARE(harness.messages[0].text, text);
     if (prints)
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pdfPath), answerMilliseconds);
-    QCOMPARE(QFile::exists(pdfPath), prints);
+        QTRY_VERIFY_WITH_TIMEOUT(Printed(), answerMilliseconds);
+    QCOMPARE(Printed(), prints);
     WaitUntil([&] { return Jobs("not-completed") == activeBefore; }, atOnceMilliseconds);
     QCOMPARE(Jobs("not-completed"), activeBefore);
     // A job given up before its page was asked for never sends it.
@@ -631,7 +645,7 @@ void CupsPrintTest::serverWrongAtTheEdges()
 // A program closed mid-print waits for the cancelling of its job, but no longer than the cancel may take.
 void CupsPrintTest::windowClosedWhileTheServerIsSilent()
 {
-    QFile::remove(pdfPath);
+    ClearPrinted();
     const qsizetype activeBefore = Jobs("not-completed");
     ProxiedForm print(IPP_OP_CREATE_JOB, IppFaultProxy::Treat::HoldAnswer, PatienceOf::Window);
     print.harness->Click("Command2");
@@ -649,7 +663,7 @@ void CupsPrintTest::windowClosedWhileTheServerIsSilent()
     // may hold until it drops it is taken away here, since no cancel could reach the server.
     QTest::qWait(1000);
     QVERIFY(!print.proxy.Saw(IPP_OP_SEND_DOCUMENT));
-    QVERIFY(!QFile::exists(pdfPath));
+    QVERIFY(!Printed());
     Run("cancel", {"-a", queue});
     QCOMPARE(Jobs("not-completed"), activeBefore);
 }
@@ -805,7 +819,7 @@ void CupsPrintTest::busyServerAskedEveryQuarterSecond()
 // cancelled once the server has it, while the program runs.
 void CupsPrintTest::jobNumberedAfterTheGiveUpIsCancelled()
 {
-    QFile::remove(pdfPath);
+    ClearPrinted();
     const qsizetype activeBefore = Jobs("not-completed");
     const qsizetype completedBefore = Jobs("completed");
     ProxiedForm print(IPP_OP_CREATE_JOB, IppFaultProxy::Treat::HoldRequest);
@@ -821,14 +835,14 @@ void CupsPrintTest::jobNumberedAfterTheGiveUpIsCancelled()
     QVERIFY(WaitUntil([&] { return Jobs("completed") == completedBefore + 1; }, answerMilliseconds));
     QCOMPARE(Jobs("not-completed"), activeBefore);
     QVERIFY(!print.proxy.Saw(IPP_OP_SEND_DOCUMENT));
-    QVERIFY(!QFile::exists(pdfPath));
+    QVERIFY(!Printed());
 }
 
 // A server busy whenever the cancel of a job given up comes: the cancel is asked again within its
 // limit, no longer, and once the server takes it the job is cancelled, while the program runs.
 void CupsPrintTest::cancelAnsweredBusyKeepsToItsLimit()
 {
-    QFile::remove(pdfPath);
+    ClearPrinted();
     const qsizetype activeBefore = Jobs("not-completed");
     ProxiedForm print(IPP_OP_SEND_DOCUMENT, IppFaultProxy::Treat::HoldRequest);
     print.proxy.AnswerBusyToo(IPP_OP_CANCEL_JOB);
@@ -847,7 +861,7 @@ void CupsPrintTest::cancelAnsweredBusyKeepsToItsLimit()
     print.proxy.Release();
     WaitUntil([&] { return Jobs("not-completed") == activeBefore; }, answerMilliseconds);
     QCOMPARE(Jobs("not-completed"), activeBefore);
-    QVERIFY(!QFile::exists(pdfPath));
+    QVERIFY(!Printed());
 }
 
 // The job whose number never came back is found by its own mark, not by its name: another program's
@@ -878,7 +892,7 @@ void CupsPrintTest::serverGone()
     for (int wait = 0; wait < 100 && Run("lpstat", {"-r"}).contains("is running"); ++wait)
         QTest::qWait(100);
     PrintAndExpect(notPrinted + "нет связи с сервером печати.");
-    QVERIFY(!QFile::exists(pdfPath));
+    QVERIFY(!Printed());
 }
 
 QTEST_MAIN(CupsPrintTest)
