@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QLayout>
 
 namespace selvan {
 namespace {
@@ -122,6 +123,9 @@ ChoiceList::ChoiceList(QWidget* parent)
 void ChoiceList::showPopup()
 {
     chosenInOpenList = true;
+    // Laid out again as it shows, from the nothing it was made while hidden.
+    if (QLayout* layout = view()->parentWidget()->layout())
+        layout->invalidate();
     view()->selectionModel()->setCurrentIndex(model()->index(currentIndex(), modelColumn(), rootModelIndex()),
         QItemSelectionModel::ClearAndSelect);
     QComboBox::showPopup();
@@ -136,10 +140,13 @@ void ChoiceList::hidePopup()
 
 // Qt keeps the chosen item current in the open list while it is hidden too, and tells assistive technology
 // that it is focused beside the control that has the keys. It is made current again as the list opens.
+// Qt also reports a hidden list's items as showing wherever they lie within the list's last place on the
+// screen; a list of no size shows none of them.
 void ChoiceList::ForgetHiddenCurrent()
 {
     if (view()->isVisible())
         return;
+    view()->resize(0, 0);
     view()->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
     chosenInOpenList = false;
 }

@@ -48,7 +48,7 @@ private slots:
     void sketchDescription();
     void resultReadLineByLine();
     void aboutBoxReachable();
-    void closedListsFocusNoItem();
+    void closedListsFocusOrShowNoItem();
 
 private:
     QTranslator qtTexts;
@@ -434,10 +434,10 @@ void MainFrameDesktopTest::aboutBoxReachable()
     QCOMPARE(stops, QStringList({"archIMG", "lbAbout", "lbURL"}));
 }
 
-// A closed list's items are neither focused nor current, whichever item is chosen, so that the tree shows
-// one object focused: the one that has the keys; opened, the list starts on the chosen item, and Enter
-// there chooses the item the keys moved to.
-void MainFrameDesktopTest::closedListsFocusNoItem()
+// A closed list's items are neither focused, current nor showing, whichever item is chosen, so that the
+// tree shows one object focused, the one that has the keys, and nothing that is not on the screen; opened,
+// the list starts on the chosen item and shows them all, and Enter there chooses the item the keys moved to.
+void MainFrameDesktopTest::closedListsFocusOrShowNoItem()
 {
     selvan::MainFrameHarness h;
     h.Choose("cmbParam2", selvan::pkBendRadius);
@@ -445,10 +445,17 @@ void MainFrameDesktopTest::closedListsFocusNoItem()
     for (const char* name : {"cmbParam1", "cmbParam2", "cmbThickness"}) {
         auto* list = h.Child<QComboBox>(name);
         const int chosen = list->currentIndex();
+        QAccessibleInterface* neverOpened = QAccessible::queryAccessibleInterface(list->view());
+        for (int row = 0; row < neverOpened->childCount(); ++row)
+            QVERIFY2(neverOpened->child(row)->state().invisible, name);
         for (const bool enter : {false, true}) {
             list->showPopup();
             QTRY_VERIFY(list->view()->isVisible());
             QCOMPARE(list->view()->currentIndex().row(), list->currentIndex());
+            // Open, it shows every item: laid out whole again, whatever size it had while closed.
+            QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(list->view());
+            for (int row = 0; row < shown->childCount(); ++row)
+                QVERIFY2(!shown->child(row)->state().invisible, name);
             if (enter) {
                 QTest::keyClick(list->view(), Qt::Key_Down);
                 QTest::keyClick(list->view(), Qt::Key_Return);
@@ -459,8 +466,11 @@ void MainFrameDesktopTest::closedListsFocusNoItem()
             QCOMPARE(list->currentIndex(), enter ? chosen + 1 : chosen);
             QTRY_VERIFY(!list->view()->currentIndex().isValid());
             QAccessibleInterface* items = QAccessible::queryAccessibleInterface(list->view());
-            for (int row = 0; row < items->childCount(); ++row)
+            QCOMPARE(items->childCount(), list->count());
+            for (int row = 0; row < items->childCount(); ++row) {
                 QVERIFY2(!items->child(row)->state().focused, name);
+                QVERIFY2(items->child(row)->state().invisible, name);
+            }
         }
     }
 }
