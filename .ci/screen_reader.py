@@ -130,7 +130,7 @@ class Step:
 
     def __init__(self, what, keys=(), says=(), never=(), one_focused=False, once=()):
         self.what, self.keys, self.says, self.never, self.once = what, keys, says, never, once  # once: said, not twice
-        self.one_focused = one_focused  # the tree then holds exactly one focused object
+        self.one_focused = one_focused  # the tree then holds one focused object, and nothing hidden showing
 
     def run(self):
         for key in self.keys:
@@ -192,7 +192,7 @@ SELVAN_STEPS = [
     Step("Tab after the alert", keys=["Tab"], says=[combo("толщина / критический радиус")]),
     Step("Down in the open list", keys=["alt+Down", "Down"], says=[r"8мм / 140см"]),
     Step("Enter in the open list", keys=["Return"], says=[combo("толщина / критический радиус"), r"8мм / 140см"],
-         once=[r"8мм / 140см"]),
+         once=[r"8мм / 140см"], one_focused=True),
     Step("the About box", keys=["alt", "Right", "Down", "Return"], says=[r"О программе dialog"]),
     Step("Tab in the About box", keys=["Tab", "Tab", "Tab"],
          says=[r"арочный навес image", r"Trevian SELVAN", r"Версия", r"\."]),
@@ -416,6 +416,12 @@ def run_program(pyatspi, speech, checker, title, command, steps, tree, environme
                            and not (node.parent is not None and "focused" in tree.states(node.parent))]
                 checker.check(f"{title}: {step.what}: one object focused", len(focused) == 1 or checker.record,
                               f"focused: {focused}")
+                # Showing where its parent is not: an item of a closed list, say.
+                hidden = [f"{node.getRoleName()} '{node.name}'" for node in tree.nodes()
+                          if node.parent is not None and node.parent.getRole() != pyatspi.ROLE_APPLICATION
+                          and "showing" in tree.states(node) and "showing" not in tree.states(node.parent)]
+                checker.check(f"{title}: {step.what}: nothing hidden showing", not hidden or checker.record,
+                              f"showing inside what is hidden: {hidden}")
             if step is steps[0]:
                 check_tree(pyatspi, checker, title, os.path.basename(command[0]), tree)
     except (RuntimeError, subprocess.SubprocessError) as fault:
