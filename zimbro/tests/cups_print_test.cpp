@@ -99,7 +99,8 @@ qsizetype Jobs(const char* which)
 }
 
 // Waits until done says so, looking every tenth of a second, at most this long; whether it did. Unlike
-// QTRY, a wait that fails is not waited out twice.
+// QTRY, a wait that fails is not waited out twice; unlike QTest::qWaitFor, which looks every 10 ms, it
+// does not start lpstat a hundred times a second.
 bool WaitUntil(const std::function<bool()>& done, int milliseconds)
 {
     const QDeadlineTimer deadline(milliseconds);
